@@ -1,0 +1,60 @@
+// Reading and writing files with the system's error codes. Every failure
+// raises EInOutError with the Windows code that matches the errno.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+// A file opened for reading only. Only a regular file is ever opened: any
+// other kind of item (a FIFO, a device, a directory) raises "File access
+// denied" without blocking, so a page can never hang or never end a run.
+class TReadFile {
+public:
+    TReadFile() = default;
+    ~TReadFile();
+    TReadFile(const TReadFile&) = delete;
+    TReadFile& operator=(const TReadFile&) = delete;
+
+    void Open(const std::string& path);  // raises EInOutError
+    bool IsOpen() const { return fd_ >= 0; }
+    // Reads up to count bytes at the current position; 0 at the end.
+    size_t Read(void* buffer, size_t count);  // raises EInOutError
+    // Moves the read position to offset bytes from the start.
+    void Seek(int64_t offset);  // raises EInOutError
+    void Close();  // never raises
+
+private:
+    int fd_ = -1;
+};
+
+// Splits a text into lines by the fragment rules: a line ends at CR LF, at a
+// lone CR or at a lone LF (so LF CR makes two line ends); a NUL ends the
+// text; a last line without a line end counts; a line end at the very end
+// adds no empty line; an empty text gives no lines.
+std::vector<std::string> SplitTextLines(const std::string& text);
+
+// The lines of a text file by the rules of SplitTextLines. A file that cannot
+// be opened raises EFOpenError ("Cannot open file " + path); a read that
+// fails raises EInOutError.
+std::vector<std::string> LoadTextLines(const std::string& path);
+
+// Replaces the file at path with content, atomically: the bytes go to a new
+// file beside it, which is flushed and renamed over the target, so a failed
+// or interrupted write leaves the earlier file whole. Raises EInOutError
+// with the code of the failed creation or write; the file beside is removed.
+// The new file gets mode 0666 less the umask, or the mode of the file it
+// replaces.
+void WriteFileAtomically(const std::string& path, const std::string& content);
+
+// Marks the file hidden through the user.DOSATTRIB extended attribute (the
+// form Samba and Wine use). False when the file system refuses it.
+bool SetHiddenAttribute(const std::string& path);
+
+// Removes the file; false when it could not be removed.
+bool DeleteFileAt(const std::string& path);
+
+}  // namespace quorvel
