@@ -58,3 +58,21 @@ bool SetHiddenAttribute(const std::string& path);
 bool DeleteFileAt(const std::string& path);
 
 }  // namespace quorvel
+
+namespace quorvel {
+
+// Counts of every TReadFile open and every byte read, for the benchmarks.
+struct TReadFileStats {
+    uint64_t Opens = 0;
+    uint64_t BytesRead = 0;
+};
+TReadFileStats& ReadFileStats();
+
+// Creates a new empty file in folder (empty: the current directory) named
+// prefix, up to four upper-case hexadecimal digits and ".tmp", with
+// O_CREAT|O_EXCL, starting from a number taken from the clock and stepping
+// past names that exist. Returns the bare name. Raises EInOutError when no
+// name can be created.
+std::string CreateTempFileName(const std::string& folder, const std::string& prefix);
+
+}  // namespace quorvel
