@@ -1,0 +1,267 @@
+#include "platform/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
+#include "platform/dos_attrib.h"
+#include "platform/errors.h"
+#include "platform/program_path.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr uint32_t kDosHidden = 0x02;
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Writes all of data or reports the errno of the write that failed.
+int WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (written == 0) return EIO;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return 0;
+}
+
+// Closes without letting a failure of close replace the error being raised.
+void CloseQuietly(int fd) {
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+}
+
+// A name beside the target that the catalogue scan never lists (it begins
+// with ".") and that no other writer picks at the same moment.
+std::string SideName(const std::string& folder, const std::string& base, unsigned attempt) {
+    // Keep the whole name within NAME_MAX however long the target's name is.
+    const std::string stem = base.substr(0, 200);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^
+                              (static_cast<unsigned long>(getpid()) << 16) ^ (attempt * 2654435761u);
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%08lx~", mix & 0xFFFFFFFFul);
+    return folder + "." + stem + suffix;
+}
+
+void SyncFolder(const std::string& folder) {
+    const int fd = OpenRetrying(folder.empty() ? "." : folder.c_str(),
+                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);  // durability only; the rename itself already happened
+    close(fd);
+}
+
+}  // namespace
+
+TReadFileStats& ReadFileStats() {
+    static TReadFileStats stats;
+    return stats;
+}
+
+TReadFile::~TReadFile() { Close(); }
+
+void TReadFile::Open(const std::string& path) {
+    Close();
+    // O_NONBLOCK so that opening a FIFO without a writer returns at once;
+    // the kind check below then refuses it before anything is read.
+    const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) RaiseInOutError(errno);
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        const int error = errno;
+        close(fd);
+        RaiseInOutError(error);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        throw EInOutError(kErrorAccessDenied);
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        const int error = errno;
+        close(fd);
+        RaiseInOutError(error);
+    }
+    fd_ = fd;
+    ++ReadFileStats().Opens;
+}
+
+size_t TReadFile::Read(void* buffer, size_t count) {
+    if (fd_ < 0) RaiseInOutError(EBADF);
+    if (count > static_cast<size_t>(SSIZE_MAX)) count = static_cast<size_t>(SSIZE_MAX);
+    ssize_t got;
+    do {
+        got = read(fd_, buffer, count);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) RaiseInOutError(errno);
+    ReadFileStats().BytesRead += static_cast<uint64_t>(got);
+    return static_cast<size_t>(got);
+}
+
+void TReadFile::Seek(int64_t offset) {
+    if (fd_ < 0) RaiseInOutError(EBADF);
+    if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) RaiseInOutError(errno);
+}
+
+void TReadFile::Close() {
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+}
+
+std::vector<std::string> SplitTextLines(const std::string& text) {
+    std::vector<std::string> lines;
+    const size_t nul = text.find('\0');
+    const size_t end = nul == std::string::npos ? text.size() : nul;
+    size_t start = 0;
+    size_t pos = 0;
+    while (pos < end) {
+        const char c = text[pos];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(text.substr(start, pos - start));
+            ++pos;
+            if (c == '\r' && pos < end && text[pos] == '\n') ++pos;
+            start = pos;
+        } else {
+            ++pos;
+        }
+    }
+    if (start < end) lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+std::vector<std::string> LoadTextLines(const std::string& path) {
+    TReadFile file;
+    try {
+        file.Open(path);
+    } catch (const EInOutError&) {
+        throw EFOpenError(path);
+    }
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const size_t got = file.Read(buffer, sizeof buffer);
+        if (got == 0) break;
+        text.append(buffer, got);
+        // Nothing after a NUL belongs to the text, so it need not be read.
+        if (text.find('\0', text.size() - got) != std::string::npos) break;
+    }
+    return SplitTextLines(text);
+}
+
+void WriteFileAtomically(const std::string& path, const std::string& content) {
+    // A link is kept as a link: its target is what gets replaced.
+    std::string target = path;
+    struct stat linkSt {};
+    if (lstat(path.c_str(), &linkSt) == 0 && S_ISLNK(linkSt.st_mode)) {
+        if (char* resolved = realpath(path.c_str(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+    const std::string folder = ExtractFilePath(target);
+    const std::string base = ExtractFileName(target);
+
+    std::string sideName;
+    int fd = -1;
+    for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        sideName = SideName(folder, base, attempt);
+        fd = OpenRetrying(sideName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) RaiseInOutError(errno);
+
+    auto fail = [&](int error) {
+        CloseQuietly(fd);
+        unlink(sideName.c_str());
+        RaiseInOutError(error);
+    };
+
+    // The replacement keeps the mode (and, where allowed, the owner) of the
+    // file it replaces, so a settings file stays as private as it was.
+    struct stat old {};
+    if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        if (fchmod(fd, old.st_mode & 07777) != 0) fail(errno);
+        if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+            if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+                // Not permitted for an ordinary user; the content matters more.
+            }
+        }
+    }
+
+    if (const int error = WriteAll(fd, content.data(), content.size())) fail(error);
+    if (fsync(fd) != 0 && errno != EINVAL) fail(errno);
+    const int closeResult = close(fd);
+    const int closeError = errno;
+    fd = -1;
+    if (closeResult != 0 && closeError != EINTR) {
+        unlink(sideName.c_str());
+        RaiseInOutError(closeError);
+    }
+    if (rename(sideName.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        unlink(sideName.c_str());
+        RaiseInOutError(error);
+    }
+    SyncFolder(folder);
+}
+
+bool SetHiddenAttribute(const std::string& path) {
+    const std::optional<uint32_t> bits = ReadDosAttrib(path);
+    return WriteDosAttrib(path, bits.value_or(0) | kDosHidden);
+}
+
+bool DeleteFileAt(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+std::string CreateTempFileName(const std::string& folder, const std::string& prefix) {
+    std::string dir = folder;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    unsigned number =
+        static_cast<unsigned>((now.tv_sec * 1000 + now.tv_nsec / 1000000) & 0xFFFF);
+    if (number == 0) number = 1;
+
+    int lastError = EEXIST;
+    for (unsigned attempt = 0; attempt < 0xFFFF; ++attempt) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%X", number);
+        const std::string name = prefix + digits + ".tmp";
+        const int fd =
+            OpenRetrying((dir + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            close(fd);
+            return name;
+        }
+        lastError = errno;
+        if (lastError != EEXIST) break;
+        number = number >= 0xFFFF ? 1 : number + 1;
+    }
+    RaiseInOutError(lastError);
+}
+
+}  // namespace quorvel
