@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/datetime.h"
@@ -59,8 +60,11 @@ public:
     int SortMode = 0;
     std::string SortDirection;
     std::string Folder;
-    // Handles every pending message of the user interface; run after each
-    // page so that Cancel and repaints get through. Supplied by the owner.
+    // The application's message pump, supplied by the owner so that the
+    // engine never depends on a window library: it must handle every pending
+    // message before it returns. Run calls it after each page, before it
+    // checks Cancelled, so that Cancel and repaints get through there. Left
+    // empty (a run without a user interface) there is nothing to pump.
     std::function<void()> ProcessMessages;
 };
 
@@ -69,10 +73,17 @@ int CompareEntries(const TCatEntry& a, const TCatEntry& b);
 void SetSortKey(int key);  // the module-level sort key CompareEntries reads
 void QuickSort(std::vector<TCatEntry*>& list, int l, int r);
 
+// Digits grouped in threes from the right with ",", whatever the locale.
 std::string GroupThousands(const std::string& s);
+// S with every occurrence of Sub taken out, including any formed where a
+// removal joins the two sides; an empty Sub changes nothing.
 std::string RemoveAll(const std::string& sub, std::string s);
 
-// The three lines of one entry.
+// The three lines of one entry. In the link, the double quote, "#", "%",
+// "?" and the bytes 0 to 31 and 127 of the file name are percent-encoded so
+// that no name can end the attribute or point at another file; in the
+// details line "<" and ">" of the name are written as "&lt;" and "&gt;".
+// Title and sample go in as found.
 std::string EntryLine(const TCatEntry& entry);
 std::string DetailsLine(const TCatEntry& entry);
 std::string SampleLine(const TCatEntry& entry);

@@ -1,0 +1,89 @@
+// One run of the catalogue: header, "Created : " line, the pages of the
+// folder in order, footer.
+#include "engine/catalogue_builder.h"
+
+#include <memory>
+#include <vector>
+
+#include "platform/datetime.h"
+#include "platform/errors.h"
+#include "platform/file_io.h"
+#include "platform/file_search.h"
+#include "platform/program_path.h"
+
+namespace quorvel {
+
+namespace {
+
+const char kHeaderFile[] = "header.hc";
+const char kFooterFile[] = "footer.hc";
+const char kPagePattern[] = "*.htm";
+
+std::string CreatedLine(TDateTime now) {
+    std::string line = "Created : " + FormatShortDate(now);
+    std::tm t = DecodeDateTime(now);
+    if (t.tm_hour != 0 || t.tm_min != 0 || t.tm_sec != 0) line += " " + FormatLongTime(now);
+    return line + "<hr>";
+}
+
+bool IsListed(const TSearchRec& item) {
+    if (item.Name == "." || item.Name == "..") return false;
+    return (item.Attr & (faDirectory | faVolumeID | faHidden | faSysFile)) == 0;
+}
+
+}  // namespace
+
+void TCatalogueBuilder::Run(TStringList& output) {
+    Output = &output;
+    {
+        // Every entry and list of the run lives in this scope and is freed
+        // however it is left: completed, failed or cancelled.
+        std::vector<std::unique_ptr<TCatEntry>> scanned;
+        std::vector<TCatEntry*> read;
+        TStringList footer;
+
+        // A missing header leaves Output as it was: the lines are loaded
+        // before anything is replaced.
+        TStringList header = LoadTextLines(ProgramFolder() + kHeaderFile);
+        output = std::move(header);
+        output.push_back(CreatedLine(Now()));
+        footer = LoadTextLines(ProgramFolder() + kFooterFile);
+
+        for (TSearchRec& item : FindFiles(Folder + kPagePattern)) {
+            if (!IsListed(item)) continue;
+            scanned.push_back(
+                std::make_unique<TCatEntry>(std::move(item.Name), "", "", item.Time, item.Size));
+        }
+        FileCount = static_cast<int>(scanned.size());
+
+        read.reserve(scanned.size() + 1);
+        for (const std::unique_ptr<TCatEntry>& entry : scanned) {
+            if (OnFileStart) OnFileStart(*this);
+            ReadPageInfo(Folder + entry->FileName, *entry);
+            if (OnFileDone) OnFileDone(*this, entry->FileName);
+            if (ProcessMessages) ProcessMessages();
+            if (Cancelled) throw EAbort();
+            read.push_back(entry.get());
+        }
+
+        if (SortMode > 0 && !read.empty()) {
+            SetSortKey(SortMode);
+            QuickSort(read, 0, static_cast<int>(read.size()) - 1);
+        }
+
+        auto append = [&](const TCatEntry& entry) {
+            output.push_back(EntryLine(entry));
+            if (Details) output.push_back(DetailsLine(entry));
+            if (SampleText) output.push_back(SampleLine(entry));
+        };
+        if (SortDirection == "D") {
+            for (auto it = read.rbegin(); it != read.rend(); ++it) append(**it);
+        } else {
+            for (TCatEntry* entry : read) append(*entry);
+        }
+        output.insert(output.end(), footer.begin(), footer.end());
+    }
+    if (OnFinish) OnFinish(*this);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,221 @@
+#include "engine/page_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace quorvel {
+
+namespace {
+
+constexpr unsigned char kCtrlZ = 26;
+constexpr unsigned char kCr = 13;
+constexpr unsigned char kLf = 10;
+
+// The smallest read past the cache; scans double it up to the buffer size,
+// so a short step reads little and a long skip few times.
+constexpr size_t kMinStreamRead = 4096;
+
+// Remembered skips are bounded, so memory stays fixed however many long
+// lines a page holds; past the bound a skip is simply read again.
+constexpr size_t kMaxSkips = 256;
+
+}  // namespace
+
+TPageReader::TPageReader(std::string path) : path_(std::move(path)) {}
+
+TPageReader::~TPageReader() { Close(); }
+
+void TPageReader::Restart() {
+    if (!opened_) {
+        if (!cache_) cache_ = std::make_unique_for_overwrite<unsigned char[]>(kCacheSize);
+        file_.Open(path_);
+        opened_ = true;
+        filePos_ = 0;
+    }
+    pos_ = 0;
+}
+
+void TPageReader::Close() {
+    file_.Close();
+    opened_ = false;
+    pos_ = 0;
+    filePos_ = 0;
+    textEnd_ = -1;
+    cacheLen_ = 0;
+    streamStart_ = 0;
+    streamLen_ = 0;
+    lineSkips_.clear();
+    blankSkips_.clear();
+}
+
+void TPageReader::NoteTextEnd(int64_t end) {
+    if (textEnd_ < 0 || end < textEnd_) textEnd_ = end;
+}
+
+// Bytes are only ever loaded at a position that every earlier byte of the
+// text leads up to, so the first Ctrl-Z among them is the end of the text.
+void TPageReader::NoteCtrlZ(const unsigned char* data, size_t size, int64_t pos) {
+    const void* z = std::memchr(data, kCtrlZ, size);
+    if (z) NoteTextEnd(pos + (static_cast<const unsigned char*>(z) - data));
+}
+
+void TPageReader::SeekFileTo(int64_t pos) {
+    if (filePos_ != pos) {
+        file_.Seek(pos);
+        filePos_ = pos;
+    }
+}
+
+void TPageReader::FillCache() {
+    SeekFileTo(cacheLen_);
+    size_t room = static_cast<size_t>(kCacheSize - cacheLen_);
+    size_t got = file_.Read(cache_.get() + cacheLen_, room);
+    filePos_ += static_cast<int64_t>(got);
+    if (got == 0) {
+        NoteTextEnd(cacheLen_);
+        return;
+    }
+    NoteCtrlZ(cache_.get() + cacheLen_, got, cacheLen_);
+    cacheLen_ += static_cast<int64_t>(got);
+}
+
+void TPageReader::FillStream(int64_t pos, size_t want) {
+    if (!stream_) stream_ = std::make_unique_for_overwrite<unsigned char[]>(kStreamBufferSize);
+    SeekFileTo(pos);
+    size_t count = std::clamp(want, kMinStreamRead, kStreamBufferSize);
+    streamStart_ = pos;
+    streamLen_ = 0;
+    streamLen_ = file_.Read(stream_.get(), count);
+    filePos_ += static_cast<int64_t>(streamLen_);
+    if (streamLen_ == 0) {
+        NoteTextEnd(pos);
+        return;
+    }
+    NoteCtrlZ(stream_.get(), streamLen_, pos);
+}
+
+TPageReader::Span TPageReader::SpanAt(int64_t pos, size_t want) {
+    auto ended = [&] { return textEnd_ >= 0 && pos >= textEnd_; };
+    if (ended()) return {};
+    if (pos < kCacheSize) {
+        while (pos >= cacheLen_) {
+            FillCache();
+            if (ended()) return {};
+        }
+        int64_t end = textEnd_ >= 0 ? std::min(textEnd_, cacheLen_) : cacheLen_;
+        return {cache_.get() + pos, static_cast<size_t>(end - pos)};
+    }
+    while (cacheLen_ < kCacheSize) {
+        FillCache();
+        if (ended()) return {};
+    }
+    int64_t streamEnd = streamStart_ + static_cast<int64_t>(streamLen_);
+    if (pos < streamStart_ || pos >= streamEnd) {
+        FillStream(pos, want);
+        if (ended()) return {};
+        streamEnd = streamStart_ + static_cast<int64_t>(streamLen_);
+    }
+    int64_t end = textEnd_ >= 0 ? std::min(textEnd_, streamEnd) : streamEnd;
+    return {stream_.get() + (pos - streamStart_), static_cast<size_t>(end - pos)};
+}
+
+// Skips are disjoint: each ends at the first byte after its start where a
+// skip of its kind stops, so two that overlap share their end. They are kept
+// in order of position.
+int64_t TPageReader::JumpFrom(const std::vector<Skip>& skips, int64_t pos) {
+    auto it = std::upper_bound(skips.begin(), skips.end(), pos,
+                               [](int64_t p, const Skip& s) { return p < s.to; });
+    if (it != skips.end() && it->from <= pos) return it->to;
+    return pos;
+}
+
+// Only skips that cost reading past the cache are worth remembering; the
+// cache itself is scanned in memory.
+void TPageReader::Remember(std::vector<Skip>& skips, int64_t from, int64_t to) {
+    if (to <= kCacheSize || to - from < static_cast<int64_t>(kMaxLine)) return;
+    auto it = std::lower_bound(skips.begin(), skips.end(), to,
+                               [](const Skip& s, int64_t t) { return s.to < t; });
+    if (it != skips.end() && it->to == to) {
+        it->from = std::min(it->from, from);
+        return;
+    }
+    if (skips.size() >= kMaxSkips) return;
+    skips.insert(it, Skip{from, to});
+}
+
+bool TPageReader::SeekEnd() {
+    const int64_t start = pos_;
+    size_t want = kMinStreamRead;
+    for (;;) {
+        pos_ = JumpFrom(blankSkips_, pos_);
+        Span s = SpanAt(pos_, want);
+        if (s.size == 0) {
+            Remember(blankSkips_, start, pos_);
+            return true;
+        }
+        size_t k = 0;
+        while (k < s.size && s.data[k] <= 32) ++k;
+        pos_ += static_cast<int64_t>(k);
+        if (k < s.size) {
+            Remember(blankSkips_, start, pos_);
+            return false;
+        }
+        want = std::min(want * 2, kStreamBufferSize);
+    }
+}
+
+bool TPageReader::AtEnd() { return SpanAt(pos_, 1).size == 0; }
+
+std::string TPageReader::ReadLine() {
+    std::string line;
+    ReadLine(line);
+    return line;
+}
+
+void TPageReader::ReadLine(std::string& line) {
+    unsigned char buffer[kMaxLine];
+    size_t n = 0;
+    while (n < kMaxLine) {
+        Span s = SpanAt(pos_, kMaxLine - n + 2);
+        if (s.size == 0) break;
+        size_t take = std::min(s.size, kMaxLine - n);
+        const void* cr = std::memchr(s.data, kCr, take);
+        size_t k = cr ? static_cast<size_t>(static_cast<const unsigned char*>(cr) - s.data) : take;
+        std::memcpy(buffer + n, s.data, k);
+        n += k;
+        pos_ += static_cast<int64_t>(k);
+        if (cr) break;
+    }
+
+    // The rest of the line, up to and including its CR, and one LF after
+    // that CR. A page whose lines end in LF alone is one line, so this may
+    // run to the end of the text: such runs are remembered.
+    const int64_t start = pos_;
+    size_t want = kMinStreamRead;
+    for (;;) {
+        pos_ = JumpFrom(lineSkips_, pos_);
+        Span s = SpanAt(pos_, want);
+        if (s.size == 0) {
+            Remember(lineSkips_, start, pos_);
+            break;
+        }
+        const void* cr = std::memchr(s.data, kCr, s.size);
+        if (cr) {
+            pos_ += static_cast<const unsigned char*>(cr) - s.data;
+            Remember(lineSkips_, start, pos_);
+            ++pos_;
+            Span next = SpanAt(pos_, 1);
+            if (next.size > 0 && next.data[0] == kLf) ++pos_;
+            break;
+        }
+        pos_ += static_cast<int64_t>(s.size);
+        want = std::min(want * 2, kStreamBufferSize);
+    }
+
+    const void* nul = std::memchr(buffer, 0, n);
+    if (nul) n = static_cast<size_t>(static_cast<const unsigned char*>(nul) - buffer);
+    line.assign(reinterpret_cast<const char*>(buffer), n);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,210 @@
+// The title and sample of a page: a line-based scan, not an HTML parser. It
+// knows only the opening tags it looks for, the angle brackets of markup and
+// script and applet blocks, which it skips.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "engine/catalogue_builder.h"
+#include "engine/page_reader.h"
+#include "platform/program_path.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kProbeLines = 50;  // with Probe 1 a search ends past this many lines
+constexpr int kTitleLimit = 60;
+constexpr int kSampleLimit = 255;
+
+constexpr std::string_view kTitleTags[] = {"<TITLE>", "<H1>", "<H2>", "<H3>", "<H4>"};
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+std::string Trim(const std::string& s) {
+    size_t first = 0;
+    size_t last = s.size();
+    while (first < last && IsBlank(s[first])) ++first;
+    while (last > first && IsBlank(s[last - 1])) --last;
+    return s.substr(first, last - first);
+}
+
+// Only a to z and A to Z change, so positions in the copy are those of the
+// line. The copy reuses its storage from line to line.
+void UpperInto(const std::string& line, std::string& out) {
+    out.resize(line.size());
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        out[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+}
+
+void LowerInto(const std::string& line, std::string& out) {
+    out.resize(line.size());
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+}
+
+// The first occurrence of what in s at or after from; an empty text is
+// never found.
+size_t Find(std::string_view s, std::string_view what, size_t from = 0) {
+    if (what.empty()) return std::string_view::npos;
+    return s.find(what, from);
+}
+
+size_t FindEither(std::string_view s, std::string_view a, std::string_view b, size_t from = 0) {
+    return std::min(Find(s, a, from), Find(s, b, from));
+}
+
+constexpr std::string_view kOpenScript = "<script";
+constexpr std::string_view kOpenApplet = "<applet";
+constexpr std::string_view kCloseScript = "</script";
+constexpr std::string_view kCloseApplet = "</applet";
+
+// Whether the line opens a script or applet block that goes on in later
+// lines. A block that also closes on the same line, as in
+// <script src="x.js"></script>, is a block of its own: the part from its
+// opening tag up to its closing tag is taken out of the line (the closing
+// tag stays and is dropped as markup) and the rest of the line stays
+// ordinary text. Skipping on to a closing tag on some later line instead
+// would lose the page's text up to there. An opening tag with no closing
+// tag after it on the line starts a block over the following lines.
+bool OpensBlock(std::string& line, std::string& lower) {
+    size_t from = 0;
+    for (;;) {
+        size_t open = FindEither(lower, kOpenScript, kOpenApplet, from);
+        if (open == std::string::npos) return false;
+        size_t close = FindEither(lower, kCloseScript, kCloseApplet, open + kOpenScript.size());
+        if (close == std::string::npos) return true;
+        line.erase(open, close - open);
+        lower.erase(open, close - open);
+        from = open;
+    }
+}
+
+bool ClosesBlock(const std::string& lower) {
+    return FindEither(lower, kCloseScript, kCloseApplet) != std::string::npos;
+}
+
+}  // namespace
+
+std::string RemoveAll(const std::string& sub, std::string s) {
+    if (sub.empty()) return s;
+    // After a removal at p, an occurrence can only begin where the two sides
+    // meet: nothing before p - |sub| + 1 has changed, so the search goes on
+    // from there, which gives what searching from the start again gives.
+    size_t p = s.find(sub);
+    while (p != std::string::npos) {
+        s.erase(p, sub.size());
+        size_t back = p >= sub.size() - 1 ? p - (sub.size() - 1) : 0;
+        p = s.find(sub, back);
+    }
+    return s;
+}
+
+void TCatalogueBuilder::ReadPageInfo(const std::string& path, TCatEntry& entry) {
+    TPageReader reader(path);  // closed however this ends
+    std::string title = Trim(FindTitle(reader));
+    if (title.empty()) title = "No title :" + path;
+    entry.Title = title;
+    entry.FileName = ExtractFileName(path);
+    if (SampleText) {
+        std::string sample = Trim(ReadPlainText(kSampleLimit, reader));
+        if (!sample.empty()) entry.Sample = RemoveAll(entry.Title, sample);
+    }
+}
+
+std::string TCatalogueBuilder::FindTitle(TPageReader& reader) {
+    for (std::string_view tag : kTitleTags) {
+        std::string text = FindTagText(std::string(tag), reader);
+        if (!text.empty()) return text;
+    }
+    return ReadPlainText(kTitleLimit, reader);
+}
+
+// The closing tag is looked for only after the opening one: a line such as
+// "</TITLE><TITLE>Home</TITLE>" gives "Home", where looking from the start
+// of the line would find the closing tag in front and give nothing.
+std::string TCatalogueBuilder::FindTagText(const std::string& tag, TPageReader& reader) {
+    const std::string closing = tag.empty() ? std::string("</") : "</" + tag.substr(1);
+    std::string text;
+    std::string line;
+    std::string upper;
+    int count = 0;
+    auto counted = [&] { return Probe == 1 && ++count > kProbeLines; };
+
+    reader.Restart();
+    while (!reader.SeekEnd()) {
+        reader.ReadLine(line);
+        UpperInto(line, upper);
+        size_t p = Find(upper, tag);
+        if (p != std::string::npos) {
+            size_t from = p + tag.size();
+            size_t q = Find(upper, closing, from);
+            if (q != std::string::npos) {
+                text.assign(line, from, q - from);
+                return Trim(text);
+            }
+            text.assign(line, from);
+            while (!reader.SeekEnd()) {
+                reader.ReadLine(line);
+                UpperInto(line, upper);
+                size_t q2 = Find(upper, closing);
+                if (q2 != std::string::npos) {
+                    text.append(line, 0, q2);
+                    return Trim(text);
+                }
+                text += line;
+                if (counted()) return Trim(text);
+            }
+            return Trim(text);
+        }
+        if (counted()) break;
+    }
+    return Trim(text);
+}
+
+std::string TCatalogueBuilder::ReadPlainText(int limit, TPageReader& reader) {
+    std::string text;
+    std::string line;
+    std::string lower;
+    int depth = 0;
+    int count = 0;
+    const auto full = [&] { return static_cast<long long>(text.size()) > limit; };
+    text.reserve(static_cast<size_t>(std::max(limit, 0)) + 1);
+
+    reader.Restart();
+    while (!reader.SeekEnd()) {
+        reader.ReadLine(line);
+        LowerInto(line, lower);
+        if (OpensBlock(line, lower)) {
+            // The block's lines are read without skipping blanks; the line
+            // that closes it (or the last line, when none does) is kept whole.
+            while (!reader.AtEnd()) {
+                reader.ReadLine(line);
+                LowerInto(line, lower);
+                if (ClosesBlock(lower)) break;
+            }
+        }
+        for (char c : line) {
+            if (depth == 0) {
+                if (c == '<')
+                    depth = 1;
+                else
+                    text += c;
+            } else if (c == '<') {
+                ++depth;
+            } else if (c == '>') {
+                --depth;
+            }
+            if (full()) break;
+        }
+        if (Probe == 1 && ++count > kProbeLines) break;
+        if (full()) break;
+    }
+    return Trim(text);
+}
+
+}  // namespace quorvel
