@@ -1,0 +1,400 @@
+// The catalogue job through a face that records what it is told, over real
+// folders of pages, with the fragments and settings in a test program folder.
+#include "app/catalogue_job.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <functional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/datetime.h"
+#include "platform/errors.h"
+#include "platform/program_path.h"
+#include "platform/scratch_folder.h"
+
+namespace quorvel {
+namespace {
+
+using test::ReadWhole;
+using test::ScratchFolder;
+
+class TRecordingFace : public TJobFace {
+public:
+    void ShowFolder(const std::string& folder) override { Calls.push_back("folder " + folder); }
+    void SetMaximum(int maxValue) override { Calls.push_back("max " + std::to_string(maxValue)); }
+    void PageDone(const std::string& fileName) override { Calls.push_back("done " + fileName); }
+    void Hide() override { Calls.push_back("hide"); }
+    void Close() override { Calls.push_back("close"); }
+    void ProcessMessages() override
+    {
+        Calls.push_back("messages");
+        if (OnMessages) OnMessages();
+    }
+
+    std::vector<std::string> Calls;
+    std::function<void()> OnMessages;
+};
+
+const std::string kHeader = "<html><head><title>Cat</title></head><body>\n<h1>Pages</h1>\n";
+const std::string kFooter = "</body>\n</html>\n";
+
+// Sets a page's last-write time to a fixed local time.
+void SetLocalMtime(const std::string& path, int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;
+    const time_t t = std::mktime(&tm);
+    struct utimbuf times {t, t};
+    ASSERT_EQ(::utime(path.c_str(), &times), 0);
+}
+
+class CatalogueJobTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetProgramFolderForTesting(program_.Path());
+        SetClockForTesting(EncodeDateTime(2024, 3, 5, 14, 7, 9));
+        SetDateTimeFormatsForTesting("%Y-%m-%d", "%H:%M:%S");
+        program_.Write("header.hc", kHeader);
+        program_.Write("footer.hc", kFooter);
+    }
+    void TearDown() override
+    {
+        SetProgramFolderForTesting("");
+        SetClockForTesting(0);
+        SetDateTimeFormatsForTesting("", "");
+    }
+
+    // A page with a title, dated 15 June 2021 10:20:30.
+    std::string Page(const std::string& name, const std::string& title)
+    {
+        const std::string path =
+            site_.Write(name, "<html><head><title>" + title + "</title></head><body>Text of " + title +
+                                  "</body></html>\r\n");
+        SetLocalMtime(path, 2021, 6, 15, 10, 20, 30);
+        return path;
+    }
+
+    void Settings(const std::string& options) { program_.Write("quorvel.ini", "[Options]\r\n" + options); }
+
+    ScratchFolder program_;
+    ScratchFolder site_;
+};
+
+TEST_F(CatalogueJobTest, TempCatalogueNameIsFreeInTheCataloguedFolder)
+{
+    // The current directory is elsewhere: the name must be free where the
+    // catalogue goes, not where the process happens to stand.
+    ScratchFolder elsewhere;
+    char previous[4096];
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(::chdir(elsewhere.Path().c_str()), 0);
+
+    const std::regex form(R"(\$[0-9A-F]{1,4}\.htm)");
+    std::set<std::string> seen;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = MakeTempCatalogueName(site_.Path(), ".htm");
+        ASSERT_TRUE(std::regex_match(name, form)) << name;
+        ASSERT_TRUE(seen.insert(name).second) << "name given twice: " << name;
+        ASSERT_EQ(ReadWhole(site_ / name), "<missing>") << name << " already existed";
+        // Occupy it, as the job's catalogue would, so the next name must step past it.
+        site_.Write(name, "occupied");
+    }
+    ASSERT_EQ(::chdir(previous), 0);
+
+    // No reservation is left behind, in the folder or in the current directory.
+    for (const auto* folder : {&site_, &elsewhere}) {
+        for (const auto& item : std::filesystem::directory_iterator(folder->Path()))
+            EXPECT_NE(item.path().extension(), ".tmp") << item.path();
+    }
+}
+
+TEST_F(CatalogueJobTest, TempCatalogueNameInAMissingFolderIsAnInOutError)
+{
+    EXPECT_THROW(MakeTempCatalogueName(site_ / "no-such-folder/", ".htm"), EInOutError);
+}
+
+TEST(FolderFromArgumentsTest, JoinsThePiecesAndKeepsTheFolderPart)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {{"cat", "/w/index.htm"}, "/w/"},
+        // A path with a blank arrives in pieces and is joined again.
+        {{"cat", "/tmp/x/My", "Site/index.htm"}, "/tmp/x/My Site/"},
+        // A folder from the verb carries "/x.y" behind it.
+        {{"cat", "/srv/Web", "Pages/x.y"}, "/srv/Web Pages/"},
+        // Two blanks in a row were split away by the shell: they come back as one.
+        {{"cat", "/a/two", "blanks/p.htm"}, "/a/two blanks/"},
+        // An empty piece (from quoting) keeps its blank on both sides.
+        {{"cat", "/a/two", "", "blanks/p.htm"}, "/a/two  blanks/"},
+        {{"cat"}, ""},
+        {{"cat", "index.htm"}, ""},
+        // Colons and backslashes are ordinary bytes of a name.
+        {{"cat", "a:b.htm"}, ""},
+        {{"cat", "dir\\page.htm"}, ""},
+        {{"cat", "/w/a:b/c\\d.htm"}, "/w/a:b/"},
+        {{"cat", "/"}, "/"},
+        {{"pause", "/w/sub/"}, "/w/sub/"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& a : c.arguments) shown += "[" + a + "]";
+        EXPECT_EQ(FolderFromArguments(c.arguments), c.folder) << shown;
+    }
+}
+
+TEST_F(CatalogueJobTest, LoadSettingsReadsTheTenKeysWithTheJobsDefaults)
+{
+    struct Case {
+        const char* name;
+        const char* ini;  // nullptr: no settings file
+        std::string outputFile;
+        bool sampleText, openBrowser, details, searchSubs;
+        int probe;
+        bool pause;
+        int sort;
+        bool saveCat;
+        std::string sortDirection;
+    };
+    const Case cases[] = {
+        {"no settings file", nullptr, "aaIndex.htm", false, false, true, false, 1, false, 0, true, "D"},
+        {"empty section", "", "aaIndex.htm", false, false, true, false, 1, false, 0, true, "D"},
+        {"every key set",
+         "OutPutFile=list.htm\r\nSampleText=1\r\nOpenBrowser=1\r\nDetails=0\r\nSearchSubs=1\r\n"
+         "probe=0\r\nPause=1\r\nSort=3\r\nSaveCat=0\r\nSortDirection=A\r\n",
+         "list.htm", true, true, false, true, 0, true, 3, false, "A"},
+        // The dialog's file: its nine keys, no probe.
+        {"as the dialog writes it",
+         "OutPutFile=aaIndex.htm\r\nSampleText=0\r\nOpenBrowser=1\r\nDetails=1\r\nSearchSubs=0\r\n"
+         "Pause=0\r\nSort=3\r\nSortDirection=D\r\nSaveCat=0\r\n",
+         "aaIndex.htm", false, true, true, false, 1, false, 3, false, "D"},
+        {"empty name and direction", "OutPutFile=\r\nSortDirection=\r\n", "", false, false, true, false, 1, false, 0,
+         true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(program_ / "quorvel.ini");
+        if (c.ini) Settings(c.ini);
+        TRecordingFace face;
+        TCatalogueJob job(face, {"cat", site_ / "index.htm"});
+        job.LoadSettings();
+        EXPECT_EQ(job.OutputFile, c.outputFile);
+        EXPECT_EQ(job.SampleText, c.sampleText);
+        EXPECT_EQ(job.OpenBrowser, c.openBrowser);
+        EXPECT_EQ(job.Details, c.details);
+        EXPECT_EQ(job.SearchSubs, c.searchSubs);
+        EXPECT_EQ(job.Probe, c.probe);
+        EXPECT_EQ(job.Pause, c.pause);
+        EXPECT_EQ(job.SortMode, c.sort);
+        EXPECT_EQ(job.SaveCat, c.saveCat);
+        EXPECT_EQ(job.SortDirection, c.sortDirection);
+        ASSERT_NE(job.Builder, nullptr);
+        EXPECT_EQ(job.Builder->SampleText, c.sampleText);
+        EXPECT_EQ(job.Builder->SearchSubs, c.searchSubs);
+        EXPECT_EQ(job.Builder->Probe, c.probe);
+        EXPECT_EQ(job.Builder->Details, c.details);
+        EXPECT_FALSE(job.Builder->Cancelled);
+        EXPECT_TRUE(face.Calls.empty());
+    }
+}
+
+TEST_F(CatalogueJobTest, DefaultRunSavesTheCatalogueInReverseScanOrderWithCrLf)
+{
+    Page("b.htm", "Bravo");
+    Page("A.htm", "Alpha");
+    Page("c.html", "Charlie");
+    TRecordingFace face;
+    TCatalogueJob job(face, {"cat", site_ / "b.htm"});
+    ASSERT_TRUE(job.RunCatalogue());
+
+    const std::string size = std::to_string(std::filesystem::file_size(site_ / "b.htm"));
+    auto entry = [&](const std::string& name, const std::string& title) {
+        return "<p><A href=\"" + name + "\"><b>" + title + "</b></A>\r\n<br><b>File : </b>" + name +
+               "  2021-06-15   " + std::to_string(std::filesystem::file_size(site_ / name)) + " bytes\r\n";
+    };
+    const std::string expected =
+        "<html><head><title>Cat</title></head><body>\r\n<h1>Pages</h1>\r\n"
+        "Created : 2024-03-05 14:07:09<hr>\r\n" +
+        entry("c.html", "Charlie") + entry("b.htm", "Bravo") + entry("A.htm", "Alpha") + "</body>\r\n</html>\r\n";
+    EXPECT_EQ(ReadWhole(site_ / "aaIndex.htm"), expected);
+    EXPECT_EQ(job.OutputFile, site_ / "aaIndex.htm");
+}
+
+TEST_F(CatalogueJobTest, FaceIsToldTheFolderEveryPageAndTheCloseInCatModeOnly)
+{
+    Page("one.htm", "One");
+    Page("two.htm", "Two");
+    struct Case {
+        const char* mode;
+        bool closes;
+    };
+    for (const Case c : {Case{"cat", true}, Case{"pause", false}}) {
+        SCOPED_TRACE(c.mode);
+        TRecordingFace face;
+        TCatalogueJob job(face, {c.mode, site_ / "one.htm"});
+        ASSERT_TRUE(job.RunCatalogue());
+        std::vector<std::string> expected = {"folder " + site_.Path(), "max 2", "done one.htm", "messages",
+                                             "max 2", "done two.htm", "messages"};
+        if (c.closes) expected.push_back("close");
+        EXPECT_EQ(face.Calls, expected);
+        // A finished run counts the close as a cancel request, which changes nothing.
+        EXPECT_EQ(job.Builder->Cancelled, c.closes);
+        std::filesystem::remove(site_ / "aaIndex.htm");
+    }
+}
+
+TEST_F(CatalogueJobTest, EmptyArgumentsDoNothing)
+{
+    TRecordingFace face;
+    TCatalogueJob job(face, {});
+    EXPECT_TRUE(job.RunCatalogue());
+    EXPECT_TRUE(face.Calls.empty());
+    EXPECT_EQ(job.Builder, nullptr);
+}
+
+TEST_F(CatalogueJobTest, CatAloneCataloguesTheCurrentDirectory)
+{
+    Page("here.htm", "Here");
+    char previous[4096];
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(::chdir(site_.Path().c_str()), 0);
+    TRecordingFace face;
+    TCatalogueJob job(face, {"cat"});
+    const bool done = job.RunCatalogue();
+    ASSERT_EQ(::chdir(previous), 0);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(face.Calls.front(), "folder ");
+    EXPECT_EQ(job.OutputFile, "aaIndex.htm");
+    EXPECT_NE(ReadWhole(site_ / "aaIndex.htm").find("<A href=\"here.htm\"><b>Here</b></A>"), std::string::npos);
+}
+
+TEST_F(CatalogueJobTest, CancelStopsAfterTheCurrentPageAndWritesNothing)
+{
+    for (const char* name : {"p1.htm", "p2.htm", "p3.htm", "p4.htm"}) Page(name, name);
+    const std::string earlier = site_.Write("aaIndex.htm", "an earlier catalogue\r\n");
+    struct Case {
+        const char* mode;
+        const char* settings;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"cat", "", true},
+        {"pause", "", false},
+        {"cat", "SaveCat=0\r\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.settings);
+        Settings(c.settings);
+        TRecordingFace face;
+        TCatalogueJob job(face, {c.mode, site_ / "p1.htm"});
+        int pages = 0;
+        face.OnMessages = [&] {
+            if (++pages == 2) job.Cancel();
+        };
+        EXPECT_FALSE(job.RunCatalogue());
+        EXPECT_EQ(pages, 2);
+        EXPECT_EQ(face.Calls.back(), c.closes ? "close" : "messages");
+        EXPECT_EQ(ReadWhole(earlier), "an earlier catalogue\r\n");
+        // Nothing else appeared: the four pages and the earlier catalogue.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(site_.Path()), {}), 5);
+    }
+}
+
+TEST_F(CatalogueJobTest, CancelBeforeTheBuilderExistsChangesNothing)
+{
+    TRecordingFace face;
+    TCatalogueJob job(face, {"pause", site_ / "x.htm"});
+    job.Cancel();
+    EXPECT_EQ(job.Builder, nullptr);
+    EXPECT_TRUE(job.RunCatalogue());
+}
+
+TEST_F(CatalogueJobTest, FailuresPassOnAfterTheFaceClosesAndLeaveTheEarlierCatalogueWhole)
+{
+    Page("page.htm", "Page");
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"missing header", [&] { std::filesystem::remove(program_ / "header.hc"); },
+         "Cannot open file " + program_.Path() + "header.hc"},
+        {"missing footer", [&] { std::filesystem::remove(program_ / "footer.hc"); },
+         "Cannot open file " + program_.Path() + "footer.hc"},
+        // The catalogue's name is taken by a folder: the replacement cannot land.
+        {"target is a folder", [&] { Settings("OutPutFile=taken.htm\r\n"); std::filesystem::create_directory(site_ / "taken.htm"); },
+         "File access denied"},
+        // The name leads through a regular file: nothing can be created there.
+        {"path through a file", [&] { Settings("OutPutFile=page.htm/aaIndex.htm\r\n"); }, "Invalid filename"},
+    };
+    const std::string earlier = site_.Write("aaIndex.htm", "earlier\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        program_.Write("header.hc", kHeader);
+        program_.Write("footer.hc", kFooter);
+        std::filesystem::remove(program_ / "quorvel.ini");
+        c.arrange();
+        for (const char* mode : {"cat", "pause"}) {
+            TRecordingFace face;
+            TCatalogueJob job(face, {mode, site_ / "page.htm"});
+            try {
+                job.RunCatalogue();
+                ADD_FAILURE() << mode << ": no error";
+            } catch (const EAbort&) {
+                ADD_FAILURE() << mode << ": a failure came out as a cancel";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), c.message) << mode;
+            }
+            EXPECT_EQ(face.Calls.back() == "close", std::string(mode) == "cat") << mode;
+            EXPECT_EQ(ReadWhole(earlier), "earlier\r\n");
+        }
+    }
+}
+
+TEST_F(CatalogueJobTest, UnsavedCatalogueStaysHiddenAndIsNotListedAgain)
+{
+    Page("page.htm", "Page");
+    Settings("SaveCat=0\r\n");
+    std::string first;
+    for (int run = 0; run < 2; ++run) {
+        TRecordingFace face;
+        TCatalogueJob job(face, {"cat", site_ / "page.htm"});
+        ASSERT_TRUE(job.RunCatalogue());
+        const std::string name = ExtractFileName(job.OutputFile);
+        EXPECT_TRUE(std::regex_match(name, std::regex(R"(\$[0-9A-F]{1,4}\.htm)"))) << name;
+        EXPECT_EQ(ExtractFilePath(job.OutputFile), site_.Path());
+        const std::string content = ReadWhole(job.OutputFile);
+        // Only the page is listed, never an earlier temporary catalogue.
+        EXPECT_EQ(std::count(face.Calls.begin(), face.Calls.end(), "done page.htm"), 1);
+        EXPECT_EQ(content.find("<A href=\"$"), std::string::npos) << content;
+        char attribute[64] = {};
+        const ssize_t n = ::getxattr(job.OutputFile.c_str(), "user.DOSATTRIB", attribute, sizeof attribute - 1);
+        ASSERT_GT(n, 0) << "no hidden attribute on " << job.OutputFile;
+        EXPECT_NE(std::stoul(std::string(attribute, static_cast<size_t>(n)), nullptr, 16) & 0x2, 0u);
+        if (run == 0) first = job.OutputFile;
+        else EXPECT_NE(job.OutputFile, first);
+    }
+}
+
+}  // namespace
+}  // namespace quorvel
