@@ -102,6 +102,26 @@ double SecondsOf(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// This process's processor time (user and system), in seconds: with the
+// wall time it tells waiting on a busy machine from work done.
+double CpuSeconds() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct TTiming {
+    double wall = 0;
+    double cpu = 0;
+};
+
+TTiming Measure(const std::function<void()>& work) {
+    double cpu = CpuSeconds();
+    double wall = SecondsOf(work);
+    return {wall, CpuSeconds() - cpu};
+}
+
 // ---------------------------------------------------------------- results
 
 enum class TVerdict { Met, NotMet, NotMeasured, Info };
@@ -590,23 +610,24 @@ int Main(int argc, char** argv) {
     std::printf("timing: %d rounds after one warm-up%s ...\n", options.rounds,
                 withJob ? " (floor, builder, builder with samples, job)" : " (floor, builder, builder with samples)");
     std::vector<double> floorTimes, builderTimes, sampleTimes, jobTimes;
+    std::vector<double> floorCpu, builderCpu, sampleCpu, jobCpu;
     uint64_t floorBytes = 0;
     size_t builderLines = 0;
     std::string jobError;
-    auto runJob = [&]() -> double {
+    auto runJob = [&]() -> TTiming {
         std::string catalogue;
-        double seconds = SecondsOf([&] { catalogue = RunJobOnce(folder); });
+        TTiming t = Measure([&] { catalogue = RunJobOnce(folder); });
         // The saved catalogue is itself a page of the folder; it goes, so
         // that every run sees the same corpus.
         ::unlink(catalogue.c_str());
-        return seconds;
+        return t;
     };
     try {
         for (int round = 0; round <= options.rounds; ++round) {
-            double f = SecondsOf([&] { floorBytes = FloorRun(folder); });
-            double b = SecondsOf([&] { builderLines = BuilderRun(folder, false); });
-            double s = SecondsOf([&] { BuilderRun(folder, true); });
-            double j = 0;
+            TTiming f = Measure([&] { floorBytes = FloorRun(folder); });
+            TTiming b = Measure([&] { builderLines = BuilderRun(folder, false); });
+            TTiming s = Measure([&] { BuilderRun(folder, true); });
+            TTiming j;
             if (withJob && jobError.empty()) {
                 try {
                     j = runJob();
@@ -616,13 +637,20 @@ int Main(int argc, char** argv) {
             }
             if (round == 0)
                 continue;  // the warm-up
-            floorTimes.push_back(f);
-            builderTimes.push_back(b);
-            sampleTimes.push_back(s);
-            if (withJob && jobError.empty())
-                jobTimes.push_back(j);
-            std::printf("  round %d: floor %.3f s, builder %.3f s, with samples %.3f s%s\n", round, f, b, s,
-                        withJob && jobError.empty() ? Format(", job %.3f s", j).c_str() : "");
+            floorTimes.push_back(f.wall);
+            builderTimes.push_back(b.wall);
+            sampleTimes.push_back(s.wall);
+            floorCpu.push_back(f.cpu);
+            builderCpu.push_back(b.cpu);
+            sampleCpu.push_back(s.cpu);
+            if (withJob && jobError.empty()) {
+                jobTimes.push_back(j.wall);
+                jobCpu.push_back(j.cpu);
+            }
+            std::printf("  round %d: floor %.3f s (cpu %.3f), builder %.3f s (cpu %.3f), with samples %.3f s "
+                        "(cpu %.3f)%s\n",
+                        round, f.wall, f.cpu, b.wall, b.cpu, s.wall, s.cpu,
+                        withJob && jobError.empty() ? Format(", job %.3f s (cpu %.3f)", j.wall, j.cpu).c_str() : "");
         }
     } catch (const std::exception& e) {
         std::printf("  timing stopped: %s\n", e.what());
@@ -631,6 +659,11 @@ int Main(int argc, char** argv) {
         double floor = Median(floorTimes), builder = Median(builderTimes), sample = Median(sampleTimes);
         std::printf("  floor read %.1f MiB per run; builder wrote %zu lines\n", double(floorBytes) / double(kMiB),
                     builderLines);
+        std::printf("  medians, wall (cpu): floor %.3f (%.3f), builder %.3f (%.3f), with samples %.3f (%.3f)",
+                    floor, Median(floorCpu), builder, Median(builderCpu), sample, Median(sampleCpu));
+        if (!jobTimes.empty())
+            std::printf(", job %.3f (%.3f)", Median(jobTimes), Median(jobCpu));
+        std::printf(" s\n");
         AddRow("4 builder Run / floor (Probe 1, Details, no samples)",
                Format("%.3f s / %.3f s = %.2f", builder, floor, builder / floor), "<= 1.50",
                VerdictOf(builder / floor <= kBuilderOverFloor), false);

@@ -85,9 +85,9 @@ uint64_t PickSize(TRandom& rng, uint64_t minBytes, uint64_t maxBytes) {
     unsigned doublings = 0;
     while ((minBytes << (doublings + 1)) <= maxBytes)
         ++doublings;
-    if (doublings == 0)
-        return rng.Between(minBytes, maxBytes);
-    uint64_t lo = minBytes << rng.Below(doublings);
+    // A last, shorter stretch when max is not min times a power of two.
+    unsigned stretches = doublings + ((minBytes << doublings) < maxBytes ? 1 : 0);
+    uint64_t lo = minBytes << rng.Below(stretches);
     uint64_t hi = lo * 2 > maxBytes ? maxBytes : lo * 2;
     return rng.Between(lo, hi);
 }
