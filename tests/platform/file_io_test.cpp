@@ -1,0 +1,437 @@
+#include "platform/file_io.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/file_search.h"
+#include "platform/scratch_folder.h"
+
+namespace quorvel {
+namespace {
+
+using test::ReadWhole;
+using test::ScratchFolder;
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Any blocking open or read ends the whole test program instead of hanging
+// the suite.
+class HangGuard {
+public:
+    HangGuard() { alarm(10); }
+    ~HangGuard() { alarm(0); }
+};
+
+struct SplitCase {
+    const char* label;
+    std::string text;
+    std::vector<std::string> lines;
+};
+
+class SplitTextLinesTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTextLinesTest, Lines) {
+    EXPECT_EQ(SplitTextLines(GetParam().text), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineRules, SplitTextLinesTest,
+    ::testing::Values(
+        SplitCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+        SplitCase{"LoneCr", "a\rb\r", {"a", "b"}},
+        SplitCase{"LoneLf", "a\nb\n", {"a", "b"}},
+        SplitCase{"LfCrIsTwoEnds", "a\n\rb", {"a", "", "b"}},
+        SplitCase{"CrCrLf", "a\r\r\nb", {"a", "", "b"}},
+        SplitCase{"NoFinalEnd", "a\nlast", {"a", "last"}},
+        SplitCase{"EmptyLinesKept", "\n\nx\n", {"", "", "x"}},
+        SplitCase{"OnlyLineEnd", "\r\n", {""}},
+        SplitCase{"Empty", "", {}},
+        SplitCase{"NulMidLine", std::string("ab\ncd\0ef\ngh", 11), {"ab", "cd"}},
+        SplitCase{"NulAtStart", std::string("\0abc", 4), {}},
+        SplitCase{"NulAfterCr", std::string("a\r\0\nb", 5), {"a"}},
+        SplitCase{"HighBytesUntouched", "\xC3\xA9\t \x7F\n", {"\xC3\xA9\t \x7F"}}),
+    [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.label); });
+
+TEST(ReadFile, ReadsSeeksAndCountsBytes) {
+    ScratchFolder dir;
+    const std::string path = dir.Write("page.htm", "0123456789");
+    const TReadFileStats before = ReadFileStats();
+
+    TReadFile file;
+    file.Open(path);
+    ASSERT_TRUE(file.IsOpen());
+    char buffer[16] = {};
+    ASSERT_EQ(file.Read(buffer, 4), 4u);
+    EXPECT_EQ(std::string(buffer, 4), "0123");
+    file.Seek(7);
+    ASSERT_EQ(file.Read(buffer, sizeof buffer), 3u);
+    EXPECT_EQ(std::string(buffer, 3), "789");
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 0u) << "0 at the end";
+    file.Seek(0);
+    EXPECT_EQ(file.Read(buffer, 2), 2u);
+
+    EXPECT_EQ(ReadFileStats().Opens - before.Opens, 1u);
+    EXPECT_EQ(ReadFileStats().BytesRead - before.BytesRead, 9u);
+    file.Close();
+    EXPECT_FALSE(file.IsOpen());
+}
+
+TEST(ReadFile, ClosedFileAndBadSeekRaise) {
+    ScratchFolder dir;
+    const std::string path = dir.Write("page.htm", "abc");
+    TReadFile file;
+    char byte;
+    try {
+        file.Read(&byte, 1);
+        FAIL() << "read of a closed file succeeded";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), kErrorInvalidHandle);
+    }
+    file.Open(path);
+    try {
+        file.Seek(-1);
+        FAIL() << "seek before the start succeeded";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), kErrorInvalidParameter);
+    }
+}
+
+TEST(ReadFile, RefusesWhatCannotBeOpenedOrIsNoRegularFile) {
+    ScratchFolder dir;
+    dir.Write("file", "x");
+    ASSERT_EQ(mkdir((dir / "folder.htm").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo((dir / "fifo.htm").c_str(), 0644), 0);  // no writer ever comes
+    ASSERT_EQ(symlink("/dev/null", (dir / "null.htm").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", (dir / "zero.htm").c_str()), 0);
+    ASSERT_EQ(symlink("loop.htm", (dir / "loop.htm").c_str()), 0);
+
+    struct Case {
+        const char* name;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing.htm", kErrorFileNotFound, "File not found"},
+        {"file/inside.htm", kErrorPathNotFound, "Invalid filename"},
+        {"folder.htm", kErrorAccessDenied, "File access denied"},
+        {"fifo.htm", kErrorAccessDenied, "File access denied"},
+        {"null.htm", kErrorAccessDenied, "File access denied"},
+        {"zero.htm", kErrorAccessDenied, "File access denied"},
+        {"loop.htm", kErrorPathNotFound, "Invalid filename"},
+    };
+    const TReadFileStats before = ReadFileStats();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HangGuard guard;
+        TReadFile file;
+        try {
+            file.Open(dir / c.name);
+            ADD_FAILURE() << "opened";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.ErrorCode(), c.code);
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        EXPECT_FALSE(file.IsOpen());
+    }
+    EXPECT_EQ(ReadFileStats().Opens, before.Opens) << "a refused open is not counted";
+}
+
+TEST(ReadFile, ReopeningClosesThePreviousFile) {
+    ScratchFolder dir;
+    const std::string a = dir.Write("a", "first");
+    const std::string b = dir.Write("b", "second");
+    TReadFile file;
+    file.Open(a);
+    file.Open(b);
+    char buffer[16];
+    const size_t got = file.Read(buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, got), "second");
+}
+
+TEST(LoadTextLines, ReadsLinesOfAFile) {
+    ScratchFolder dir;
+    const std::string path = dir.Write("header.hc", std::string("<html>\r\n<body>\rtail\0ignored\n", 28));
+    EXPECT_EQ(LoadTextLines(path), (std::vector<std::string>{"<html>", "<body>", "tail"}));
+    // Larger than one read, so the pieces must join across reads.
+    std::string big;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 20000; ++i) {
+        expected.push_back("line " + std::to_string(i));
+        big += expected.back() + "\r\n";
+    }
+    EXPECT_EQ(LoadTextLines(dir.Write("big.hc", big)), expected);
+}
+
+TEST(LoadTextLines, UnopenableFileRaisesCannotOpen) {
+    ScratchFolder dir;
+    ASSERT_EQ(mkdir((dir / "folder.hc").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo((dir / "fifo.hc").c_str(), 0644), 0);
+    for (const char* name : {"missing.hc", "folder.hc", "fifo.hc"}) {
+        SCOPED_TRACE(name);
+        HangGuard guard;
+        const std::string path = dir / name;
+        try {
+            LoadTextLines(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.Message(), "Cannot open file " + path);
+        }
+    }
+}
+
+TEST(WriteFileAtomically, CreatesAndReplacesKeepingTheMode) {
+    ScratchFolder dir;
+    const std::string path = dir / "aaIndex.htm";
+    WriteFileAtomically(path, "first\r\n");
+    EXPECT_EQ(ReadWhole(path), "first\r\n");
+
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    WriteFileAtomically(path, std::string("second\0bytes", 12));
+    EXPECT_EQ(ReadWhole(path), std::string("second\0bytes", 12));
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    WriteFileAtomically(path, "");
+    EXPECT_EQ(ReadWhole(path), "");
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"aaIndex.htm"})
+        << "nothing is left beside the file";
+}
+
+TEST(WriteFileAtomically, ThroughALinkReplacesItsTarget) {
+    ScratchFolder dir;
+    const std::string target = dir.Write("real.ini", "old");
+    ASSERT_EQ(symlink("real.ini", (dir / "quorvel.ini").c_str()), 0);
+    WriteFileAtomically(dir / "quorvel.ini", "new");
+    struct stat st {};
+    ASSERT_EQ(lstat((dir / "quorvel.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link is still a link";
+    EXPECT_EQ(ReadWhole(target), "new");
+}
+
+TEST(WriteFileAtomically, FailedCreationOrRenameRaisesAndLeavesNothing) {
+    ScratchFolder dir;
+    ASSERT_EQ(mkdir((dir / "taken.htm").c_str(), 0755), 0);
+    dir.Write("file", "x");
+    struct Case {
+        const char* name;
+        int code;
+    };
+    const Case cases[] = {
+        {"missing/out.htm", kErrorFileNotFound},
+        {"file/out.htm", kErrorPathNotFound},
+        {"taken.htm", kErrorAccessDenied},  // a folder of that name is never replaced
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            WriteFileAtomically(dir / c.name, "content");
+            ADD_FAILURE() << "written";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.ErrorCode(), c.code);
+        }
+    }
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"file", "taken.htm"}));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "taken.htm"));
+}
+
+// Runs body in a child process and returns what it wrote to the pipe, so a
+// process-wide limit or a private mount never touches the test program.
+std::string InChild(const std::function<std::string()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return "pipe failed";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::string result;
+        try {
+            result = body();
+        } catch (const std::exception& e) {
+            result = std::string("exception: ") + e.what();
+        }
+        (void)!write(fds[1], result.data(), result.size());
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string result;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) result.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return result;
+}
+
+std::string FailedWriteOutcome(const std::string& path, const std::string& content) {
+    try {
+        WriteFileAtomically(path, content);
+        return "written";
+    } catch (const EInOutError& e) {
+        return std::to_string(e.ErrorCode()) + " " + e.Message();
+    }
+}
+
+TEST(WriteFileAtomically, WriteFailingMidwayKeepsTheOldFile) {
+    ScratchFolder dir;
+    const std::string path = dir.Write("aaIndex.htm", "old catalogue");
+    const std::string outcome = InChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit failed");
+        return FailedWriteOutcome(path, std::string(64 * 1024, 'x'));
+    });
+    EXPECT_EQ(outcome, "101 Disk full");
+    EXPECT_EQ(ReadWhole(path), "old catalogue");
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"aaIndex.htm"});
+}
+
+TEST(WriteFileAtomically, FullDiskIsDiskFullAndKeepsTheOldFile) {
+    ScratchFolder dir;
+    const std::string mountPoint = dir / "small";
+    ASSERT_EQ(mkdir(mountPoint.c_str(), 0755), 0);
+    // The tiny file system lives in the child's own mount namespace and
+    // vanishes with it; the checks run there too.
+    const std::string outcome = InChild([&]() -> std::string {
+        if (unshare(CLONE_NEWNS) != 0) return "skip: unshare: " + std::string(std::strerror(errno));
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            return "skip: private mounts: " + std::string(std::strerror(errno));
+        }
+        if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) {
+            return "skip: tmpfs: " + std::string(std::strerror(errno));
+        }
+        const std::string path = mountPoint + "/aaIndex.htm";
+        WriteFileAtomically(path, "old catalogue");
+        const std::string result = FailedWriteOutcome(path, std::string(1 << 20, 'x'));
+        const std::string kept = ReadWhole(path);
+        const std::vector<std::string> left = FolderNames(mountPoint);
+        umount(mountPoint.c_str());
+        if (kept != "old catalogue") return result + "; old content lost: " + kept.substr(0, 40);
+        if (left != std::vector<std::string>{"aaIndex.htm"}) return result + "; leftover files";
+        return result;
+    });
+    if (outcome.rfind("skip:", 0) == 0) GTEST_SKIP() << outcome;
+    EXPECT_EQ(outcome, "101 Disk full");
+}
+
+TEST(SetHiddenAttribute, MarksHiddenAndKeepsOtherBits) {
+    ScratchFolder dir;
+    const std::string fresh = dir.Write("$1A.htm", "x");
+    const std::string archived = dir.Write("archived.htm", "x");
+    if (setxattr(archived.c_str(), "user.DOSATTRIB", "0x20", 4, 0) != 0) {
+        if (errno == ENOTSUP) GTEST_SKIP() << "no user extended attributes here";
+        FAIL() << std::strerror(errno);
+    }
+    EXPECT_TRUE(SetHiddenAttribute(fresh));
+    EXPECT_TRUE(SetHiddenAttribute(archived));
+
+    auto raw = [](const std::string& path) {
+        char buffer[64];
+        const ssize_t n = getxattr(path.c_str(), "user.DOSATTRIB", buffer, sizeof buffer);
+        return n < 0 ? std::string("<none>") : std::string(buffer, static_cast<size_t>(n));
+    };
+    EXPECT_EQ(raw(fresh), "0x2");
+    EXPECT_EQ(raw(archived), "0x22");
+
+    for (const TSearchRec& rec : FindFiles(dir / "*.htm")) {
+        SCOPED_TRACE(rec.Name);
+        EXPECT_TRUE(rec.Attr & faHidden);
+    }
+    EXPECT_FALSE(SetHiddenAttribute(dir / "missing.htm"));
+}
+
+TEST(DeleteFileAt, RemovesFilesOnly) {
+    ScratchFolder dir;
+    const std::string path = dir.Write("$1.tmp", "x");
+    ASSERT_EQ(mkdir((dir / "folder").c_str(), 0755), 0);
+    EXPECT_TRUE(DeleteFileAt(path));
+    EXPECT_EQ(ReadWhole(path), "<missing>");
+    EXPECT_FALSE(DeleteFileAt(path));
+    EXPECT_FALSE(DeleteFileAt(dir / "folder"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+}
+
+TEST(CreateTempFileName, MakesNewEmptyFilesWithShortHexNames) {
+    ScratchFolder dir;
+    const std::regex form(R"(\$[1-9A-F][0-9A-F]{0,3}\.tmp)");
+    std::set<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = CreateTempFileName(dir.Path(), "$");
+        EXPECT_TRUE(std::regex_match(name, form)) << name;
+        EXPECT_EQ(ReadWhole(dir / name), "") << name;
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 40u) << "every call gives a new name";
+    // Without the trailing "/" the folder means the same.
+    const std::string more = CreateTempFileName(dir.Path().substr(0, dir.Path().size() - 1), "$");
+    EXPECT_EQ(names.count(more), 0u);
+    EXPECT_EQ(ReadWhole(dir / more), "");
+}
+
+TEST(CreateTempFileName, EmptyFolderIsTheCurrentDirectory) {
+    ScratchFolder dir;
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    const std::string name = CreateTempFileName("", "$");
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{name});
+}
+
+TEST(CreateTempFileName, StepsPastEveryTakenNameAndFailsWhenAllAreTaken) {
+    ScratchFolder dir;
+    for (unsigned n = 1; n <= 0xFFFF; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "q%X.tmp", n);
+        const int fd = open((dir / name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << name;
+        close(fd);
+    }
+    ASSERT_EQ(unlink((dir / "q7B.tmp").c_str()), 0);
+    EXPECT_EQ(CreateTempFileName(dir.Path(), "q"), "q7B.tmp") << "the one free name is found";
+    try {
+        CreateTempFileName(dir.Path(), "q");
+        FAIL() << "a name was made with every name taken";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), kErrorFileExists);
+    }
+}
+
+TEST(CreateTempFileName, MissingFolderRaises) {
+    ScratchFolder dir;
+    try {
+        CreateTempFileName(dir / "missing/", "$");
+        FAIL() << "created";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), kErrorFileNotFound);
+    }
+}
+
+}  // namespace
+}  // namespace quorvel
