@@ -1,0 +1,144 @@
+#include "ui/component.h"
+
+#include <algorithm>
+
+#include "platform/errors.h"
+
+namespace quorvel {
+
+namespace {
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    auto fold = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; };
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+void Erase(std::vector<TComponent*>& list, TComponent* component)
+{
+    list.erase(std::remove(list.begin(), list.end(), component), list.end());
+}
+
+}  // namespace
+
+TComponent::TComponent(TComponent* owner)
+{
+    if (owner)
+        owner->InsertComponent(this);
+}
+
+TComponent::~TComponent()
+{
+    destroying_ = true;
+    // Everyone that asked about this component hears of its end first, so
+    // no reference to it outlives it.
+    while (!freeNotifies_.empty()) {
+        TComponent* other = freeNotifies_.back();
+        freeNotifies_.pop_back();
+        Erase(other->freeNotifies_, this);
+        other->Notification(this, TOperation::opRemove);
+    }
+    DestroyComponents();
+    if (owner_)
+        owner_->RemoveComponent(this);
+}
+
+TComponent* TComponent::FindComponent(const std::string& name) const
+{
+    if (name.empty())
+        return nullptr;
+    for (TComponent* component : components_) {
+        if (SameNameIgnoringCase(component->name_, name))
+            return component;
+    }
+    return nullptr;
+}
+
+void TComponent::SetName(const std::string& name)
+{
+    if (name == name_)
+        return;
+    if (owner_ && !name.empty()) {
+        TComponent* other = owner_->FindComponent(name);
+        if (other && other != this)
+            throw Exception("A component named " + name + " already exists");
+    }
+    name_ = name;
+}
+
+void TComponent::BeginLoading()
+{
+    reading_ = true;
+    loading_ = true;
+}
+
+void TComponent::Loaded()
+{
+    reading_ = false;
+    loading_ = false;
+}
+
+void TComponent::AbandonLoading()
+{
+    reading_ = false;
+    loading_ = false;
+}
+
+void TComponent::FreeNotification(TComponent* other)
+{
+    if (!other || other == this)
+        return;
+    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), other) == freeNotifies_.end()) {
+        freeNotifies_.push_back(other);
+        other->freeNotifies_.push_back(this);
+    }
+}
+
+void TComponent::RemoveFreeNotification(TComponent* other)
+{
+    if (!other)
+        return;
+    Erase(freeNotifies_, other);
+    Erase(other->freeNotifies_, this);
+}
+
+void TComponent::Notification(TComponent* component, TOperation operation)
+{
+    // An owner passes the news on to everything it owns. The list is copied
+    // because a handler may destroy components; one already gone is skipped.
+    const std::vector<TComponent*> owned = components_;
+    for (TComponent* c : owned) {
+        if (std::find(components_.begin(), components_.end(), c) != components_.end())
+            c->Notification(component, operation);
+    }
+}
+
+void TComponent::InsertComponent(TComponent* component)
+{
+    components_.push_back(component);
+    component->owner_ = this;
+    Notification(component, TOperation::opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* component)
+{
+    Erase(components_, component);
+    component->owner_ = nullptr;
+    Notification(component, TOperation::opRemove);
+}
+
+void TComponent::DestroyComponents()
+{
+    // The last made goes first; each removes itself from the list as it goes
+    // and the others hear of it.
+    while (!components_.empty())
+        delete components_.back();
+}
+
+}  // namespace quorvel

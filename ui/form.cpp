@@ -1,0 +1,87 @@
+#include "ui/form.h"
+
+#include <QCloseEvent>
+
+#include "ui/application.h"
+#include "ui/qtext.h"
+
+namespace quorvel {
+
+namespace {
+
+// Set by CreationScope for the one form that its CreateForm call makes.
+bool& CreationPending()
+{
+    static bool pending = false;
+    return pending;
+}
+
+}  // namespace
+
+TForm::CreationScope::CreationScope() { CreationPending() = true; }
+TForm::CreationScope::~CreationScope() { CreationPending() = false; }
+
+TForm::TForm(TComponent* owner)
+    : QWidget(nullptr, Qt::Window), TControl(*this, owner, true), creating_(CreationPending())
+{
+    CreationPending() = false;
+}
+
+TForm::~TForm() = default;
+
+std::string TForm::Caption() const
+{
+    return FromQString(windowTitle());
+}
+
+void TForm::SetCaption(const std::string& caption)
+{
+    setWindowTitle(ToQString(caption));
+}
+
+void TForm::EndCreation()
+{
+    if (!creating_)
+        return;
+    creating_ = false;
+    ApplyVisible();
+}
+
+bool TForm::event(QEvent* event)
+{
+    if (event->type() >= QEvent::User && event->type() <= QEvent::MaxUser) {
+        const QEvent::Type message = event->type();
+        RunReported([&] { UserMessage(message); });
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    bool canClose = true;
+    if (!RunReported([&] { canClose = CloseQuery(); }) || !canClose) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    SetVisible(false);
+    TApplication* application = Application();
+    if (application && application->MainForm() == this)
+        application->Terminate();
+}
+
+void TForm::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        EnableChanged(isEnabled());
+    QWidget::changeEvent(event);
+}
+
+void TForm::ApplyVisible()
+{
+    if (!creating_)
+        TControl::ApplyVisible();
+}
+
+}  // namespace quorvel
