@@ -33,10 +33,15 @@ private:
 enum : unsigned short { SW_SHOWMAXIMIZED = 3, SW_SHOW = 5 };
 
 // Opens fileName (relative to directory when it is not absolute) with the
-// desktop's default application for its content type, passing parameters on.
+// desktop's default application for its content type, judged by its name; the
+// application starts in directory when that is not empty. A document's
+// application gets the document alone: parameters are not passed on.
 // "notepad.exe " stands for the default application for text/plain, opened on
-// the parameters. Raises Exception("Error opening file") when nothing can
-// open it.
+// the parameters, which name one file (relative to directory). showCommand
+// has no counterpart on the desktop and is not used. Raises
+// Exception("Error opening file") when the document is missing or nothing can
+// open it. The handle is empty when no process of the application's own was
+// started (it was activated over D-Bus, or ended before it could be watched).
 TProcessHandle LaunchDocument(const std::string& directory, const std::string& fileName,
                               const std::string& parameters, unsigned short showCommand);
 
@@ -50,13 +55,22 @@ public:
     TFileReadWatch(const TFileReadWatch&) = delete;
     TFileReadWatch& operator=(const TFileReadWatch&) = delete;
 
-    // Waits until the file has been opened and closed again, or timeoutMs has
-    // passed; true when it was read.
+    // Waits until the file has been opened since the watch began and then
+    // closed, or timeoutMs has passed; true when it was read, and from then on
+    // at once. False at once when the file is gone. Start the watch after the
+    // file is written and open it nowhere else in this process, or those opens
+    // count as reads.
     bool WaitForRead(int timeoutMs);
 
 private:
+    // Takes in the events that have arrived; true once the file was read or
+    // is gone.
+    bool Drain();
+
     int fd_ = -1;
     bool opened_ = false;
+    bool read_ = false;
+    bool gone_ = false;
 };
 
 }  // namespace quorvel
