@@ -84,15 +84,22 @@ void TPageReader::FillStream(int64_t pos, size_t want) {
     if (!stream_) stream_ = std::make_unique_for_overwrite<unsigned char[]>(kStreamBufferSize);
     SeekFileTo(pos);
     size_t count = std::clamp(want, kMinStreamRead, kStreamBufferSize);
-    streamStart_ = pos;
-    streamLen_ = 0;
-    streamLen_ = file_.Read(stream_.get(), count);
-    filePos_ += static_cast<int64_t>(streamLen_);
-    if (streamLen_ == 0) {
+    // A read that finds the end leaves the buffer as it was, so the bytes
+    // in front of the end stay at hand for the next search.
+    const int64_t keptStart = streamStart_;
+    const size_t keptLen = streamLen_;
+    streamLen_ = 0;  // a failing read may have overwritten the buffer
+    const size_t got = file_.Read(stream_.get(), count);
+    filePos_ += static_cast<int64_t>(got);
+    if (got == 0) {
+        streamStart_ = keptStart;
+        streamLen_ = keptLen;
         NoteTextEnd(pos);
         return;
     }
-    NoteCtrlZ(stream_.get(), streamLen_, pos);
+    streamStart_ = pos;
+    streamLen_ = got;
+    NoteCtrlZ(stream_.get(), got, pos);
 }
 
 TPageReader::Span TPageReader::SpanAt(int64_t pos, size_t want) {

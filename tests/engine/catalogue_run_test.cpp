@@ -1,0 +1,364 @@
+// Whole runs of the builder over real folders, with the fragments in a
+// program folder of the test's own and the clock fixed at 05/03/2024
+// 14:07:09.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/catalogue_builder.h"
+#include "engine_fixture.h"
+#include "platform/errors.h"
+
+namespace quorvel {
+namespace {
+
+using test::ProgramFolderScope;
+using test::SetFileTime;
+using test::TempDir;
+using test::WriteFile;
+using namespace std::string_literals;
+
+const std::string kCreated = "Created : 05/03/2024 14:07:09<hr>";
+
+std::string Entry(const std::string& name, const std::string& title) {
+    return "<p><A href=\"" + name + "\"><b>" + title + "</b></A>";
+}
+
+class RunTest : public ::testing::Test {
+protected:
+    RunTest() : program_("<html>\r\n<body>\r\n", "</body>\n</html>") {}
+
+    // A page whose title is its name without ".htm".
+    void Page(const std::string& name) {
+        WriteFile(pages_ / name, "<title>" + name.substr(0, name.find('.')) + "</title>");
+    }
+
+    TStringList RunBuilder() {
+        builder_.Folder = pages_.Path();
+        TStringList output;
+        builder_.Run(output);
+        return output;
+    }
+
+    ProgramFolderScope program_;
+    TempDir pages_;
+    TCatalogueBuilder builder_;
+};
+
+TEST_F(RunTest, WholeCatalogueWithDetailsAndSamples) {
+    const std::string pageA = "<h1>Ant</h1> walks";
+    const std::string pageB = "<title>Bee</title>\r\n<p>Bee buzz</p>";
+    WriteFile(pages_ / "b.htm", pageB);
+    WriteFile(pages_ / "a.htm", pageA);
+    SetFileTime(pages_ / "a.htm", 2021, 6, 7, 10, 0, 0);
+    SetFileTime(pages_ / "b.htm", 2022, 1, 31, 23, 59, 58);
+    builder_.Details = true;
+    builder_.SampleText = true;
+    int finished = 0;
+    builder_.OnFinish = [&](TCatalogueBuilder& sender) {
+        EXPECT_EQ(&sender, &builder_);
+        ++finished;
+    };
+    const TStringList expected = {
+        "<html>",
+        "<body>",
+        kCreated,
+        Entry("a.htm", "Ant"),
+        "<br><b>File : </b>a.htm  07/06/2021   " + std::to_string(pageA.size()) + " bytes",
+        "<br><b>Sample :</b><i> walks</i>",
+        Entry("b.htm", "Bee"),
+        "<br><b>File : </b>b.htm  31/01/2022   " + std::to_string(pageB.size()) + " bytes",
+        "<br><b>Sample :</b><i> buzz</i>",
+        "</body>",
+        "</html>",
+    };
+    builder_.Folder = pages_.Path();
+    TStringList output = {"replaced"};
+    builder_.Run(output);
+    EXPECT_EQ(output, expected);
+    EXPECT_EQ(builder_.Output, &output);
+    EXPECT_EQ(builder_.FileCount, 2);
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(RunTest, SampleLineFollowsEntryWithoutDetails) {
+    WriteFile(pages_ / "only.htm", "<title>Only</title>");
+    builder_.SampleText = true;
+    const TStringList expected = {"<html>", "<body>", kCreated, Entry("only.htm", "Only"),
+                                  "<br><b>Sample :</b><i></i>", "</body>", "</html>"};
+    EXPECT_EQ(RunBuilder(), expected);
+}
+
+TEST_F(RunTest, ScanListsOnlyVisibleRegularPages) {
+    Page("a.htm");
+    Page(".hidden.htm");
+    Page("b.html");
+    Page("C.HTM");
+    Page("ro.htm");
+    chmod((pages_ / "ro.htm").c_str(), 0444);
+    Page("notes.txt");
+    Page("page.htm.bak");
+    std::filesystem::create_directory(pages_ / "sub.htm");
+    ASSERT_EQ(mkfifo((pages_ / "pipe.htm").c_str(), 0644), 0);
+    std::vector<std::string> started;
+    builder_.OnFileDone = [&](TCatalogueBuilder&, const std::string& name) {
+        started.push_back(name);
+    };
+    const TStringList output = RunBuilder();
+    const std::vector<std::string> names = {"a.htm", "b.html", "C.HTM", "ro.htm"};
+    EXPECT_EQ(started, names);
+    EXPECT_EQ(builder_.FileCount, 4);
+    const TStringList expected = {"<html>",
+                                  "<body>",
+                                  kCreated,
+                                  Entry("a.htm", "a"),
+                                  Entry("b.html", "b"),
+                                  Entry("C.HTM", "C"),
+                                  Entry("ro.htm", "ro"),
+                                  "</body>",
+                                  "</html>"};
+    EXPECT_EQ(output, expected);
+}
+
+TEST_F(RunTest, EmptyOrMissingFolder) {
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "missing" : "empty");
+        TCatalogueBuilder builder;
+        builder.Folder = missing ? pages_ / "nowhere/" : pages_.Path();
+        int events = 0;
+        int finished = 0;
+        builder.OnFileStart = [&](TCatalogueBuilder&) { ++events; };
+        builder.OnFileDone = [&](TCatalogueBuilder&, const std::string&) { ++events; };
+        builder.OnFinish = [&](TCatalogueBuilder&) { ++finished; };
+        TStringList output = {"old"};
+        builder.Run(output);
+        EXPECT_EQ(output, (TStringList{"<html>", "<body>", kCreated, "</body>", "</html>"}));
+        EXPECT_EQ(builder.FileCount, 0);
+        EXPECT_EQ(events, 0);
+        EXPECT_EQ(finished, 1);
+    }
+}
+
+TEST_F(RunTest, OrderBySortModeAndDirection) {
+    // Scan order is a b c d e; titles and dates put them in other orders.
+    const struct {
+        const char* name;
+        const char* title;
+        int day;
+    } pages[] = {{"a.htm", "Delta", 3}, {"b.htm", "alpha", 5}, {"c.htm", "Echo", 1},
+                 {"D.htm", "Bravo", 4}, {"e.htm", "charlie", 2}};
+    for (const auto& p : pages) {
+        WriteFile(pages_ / p.name, std::string("<title>") + p.title + "</title>");
+        SetFileTime(pages_ / p.name, 2020, 1, p.day, 12, 0, 0);
+    }
+    const struct {
+        int mode;
+        const char* direction;
+        std::vector<std::string> order;
+    } cases[] = {
+        {0, "", {"a", "b", "c", "D", "e"}},
+        {0, "D", {"e", "D", "c", "b", "a"}},
+        {0, "d", {"a", "b", "c", "D", "e"}},
+        {0, "A", {"a", "b", "c", "D", "e"}},
+        {-1, "", {"a", "b", "c", "D", "e"}},
+        {1, "", {"a", "b", "c", "D", "e"}},
+        {1, "D", {"e", "D", "c", "b", "a"}},
+        {2, "", {"b", "D", "e", "a", "c"}},
+        {2, "D", {"c", "a", "e", "D", "b"}},
+        {3, "", {"c", "e", "a", "D", "b"}},
+        {3, "D", {"b", "D", "a", "e", "c"}},  // newest first
+        {7, "", {"D", "e", "c", "a", "b"}},   // all tie: the quicksort's own order
+        {7, "D", {"b", "a", "c", "e", "D"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " '" + c.direction + "'");
+        TCatalogueBuilder builder;
+        builder.Folder = pages_.Path();
+        builder.SortMode = c.mode;
+        builder.SortDirection = c.direction;
+        TStringList output;
+        builder.Run(output);
+        std::vector<std::string> order;
+        for (size_t i = 3; i + 2 < output.size(); ++i) {
+            const size_t start = output[i].find("href=\"") + 6;
+            order.push_back(output[i].substr(start, output[i].find('.') - start));
+        }
+        EXPECT_EQ(order, c.order);
+    }
+}
+
+TEST_F(RunTest, CancelDuringLastPage) {
+    Page("a.htm");
+    Page("b.htm");
+    int finished = 0;
+    builder_.OnFileDone = [&](TCatalogueBuilder& b, const std::string& name) {
+        if (name == "b.htm") b.Cancelled = true;
+    };
+    builder_.OnFinish = [&](TCatalogueBuilder&) { ++finished; };
+    TStringList output;
+    builder_.Folder = pages_.Path();
+    EXPECT_THROW(builder_.Run(output), EAbort);
+    EXPECT_EQ(output, (TStringList{"<html>", "<body>", kCreated}));
+    EXPECT_EQ(finished, 0);
+}
+
+TEST_F(RunTest, CancelledBeforeRunReadsFirstPageOnly) {
+    Page("a.htm");
+    Page("b.htm");
+    builder_.Cancelled = true;
+    std::vector<std::string> events;
+    builder_.OnFileStart = [&](TCatalogueBuilder&) { events.push_back("start"); };
+    builder_.OnFileDone = [&](TCatalogueBuilder&, const std::string& name) {
+        events.push_back("done " + name);
+    };
+    builder_.ProcessMessages = [&] { events.push_back("pump"); };
+    TStringList output;
+    builder_.Folder = pages_.Path();
+    EXPECT_THROW(builder_.Run(output), EAbort);
+    EXPECT_EQ(events, (std::vector<std::string>{"start", "done a.htm", "pump"}));
+    EXPECT_EQ(builder_.FileCount, 2);
+    EXPECT_TRUE(builder_.Cancelled);
+}
+
+// The pump runs after each page and before the check, so a Cancel that
+// arrives there stops the run at that page.
+TEST_F(RunTest, CancelFromMessagePump) {
+    Page("a.htm");
+    Page("b.htm");
+    Page("c.htm");
+    int pumped = 0;
+    builder_.ProcessMessages = [&] {
+        if (++pumped == 2) builder_.Cancelled = true;
+    };
+    TStringList output;
+    builder_.Folder = pages_.Path();
+    EXPECT_THROW(builder_.Run(output), EAbort);
+    EXPECT_EQ(pumped, 2);
+}
+
+TEST_F(RunTest, CreatedLineAtMidnightShowsDateOnly) {
+    const struct {
+        TDateTime now;
+        const char* line;
+    } cases[] = {
+        {EncodeDateTime(2024, 3, 5, 0, 0, 0), "Created : 05/03/2024<hr>"},
+        {EncodeDateTime(2024, 3, 5, 0, 0, 1), "Created : 05/03/2024 00:00:01<hr>"},
+        {EncodeDateTime(2024, 12, 31, 23, 59, 59), "Created : 31/12/2024 23:59:59<hr>"},
+    };
+    for (const auto& c : cases) {
+        SetClockForTesting(c.now);
+        TCatalogueBuilder builder;
+        builder.Folder = pages_.Path();
+        TStringList output;
+        builder.Run(output);
+        ASSERT_EQ(output.size(), 5u);
+        EXPECT_EQ(output[2], c.line);
+    }
+}
+
+TEST(FragmentTest, LineRules) {
+    const struct {
+        const char* name;
+        std::string header;
+        TStringList lines;
+    } cases[] = {
+        {"LastLineWithoutEnd", "one\r\ntwo", {"one", "two"}},
+        {"EveryLineEnd", "a\r\nb\rc\nd\n\re\r\n", {"a", "b", "c", "d", "", "e"}},
+        {"NulEndsText", "h1\r\nh2\0ignored\r\nmore"s, {"h1", "h2"}},
+        {"Empty", "", {}},
+        {"OnlyLineEnd", "\r\n", {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolderScope program(c.header, c.header);
+        TempDir pages;
+        TCatalogueBuilder builder;
+        builder.Folder = pages.Path();
+        TStringList output;
+        builder.Run(output);
+        TStringList expected = c.lines;
+        expected.push_back(kCreated);
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        EXPECT_EQ(output, expected);
+    }
+}
+
+TEST(FragmentTest, MissingFragments) {
+    for (const char* missing : {"header.hc", "footer.hc"}) {
+        SCOPED_TRACE(missing);
+        ProgramFolderScope program("head\r\n", "foot\r\n");
+        const std::string path = program.Dir() / missing;
+        std::filesystem::remove(path);
+        TempDir pages;
+        WriteFile(pages / "a.htm", "<title>a</title>");
+        TCatalogueBuilder builder;
+        builder.Folder = pages.Path();
+        int events = 0;
+        builder.OnFileStart = [&](TCatalogueBuilder&) { ++events; };
+        TStringList output = {"kept"};
+        try {
+            builder.Run(output);
+            FAIL() << "no error";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.Message(), "Cannot open file " + path);
+        }
+        const bool header = std::string(missing) == "header.hc";
+        const TStringList expected = header ? TStringList{"kept"} : TStringList{"head", kCreated};
+        EXPECT_EQ(output, expected);
+        EXPECT_EQ(events, 0);
+    }
+}
+
+TEST_F(RunTest, PageGoneBeforeReadPassesErrorOut) {
+    Page("a.htm");
+    Page("b.htm");
+    int finished = 0;
+    int started = 0;
+    builder_.SampleText = true;
+    builder_.OnFileStart = [&](TCatalogueBuilder&) {
+        if (++started == 2) std::filesystem::remove(pages_ / "b.htm");
+    };
+    builder_.OnFinish = [&](TCatalogueBuilder&) { ++finished; };
+    TStringList output;
+    builder_.Folder = pages_.Path();
+    try {
+        builder_.Run(output);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message(), "File not found");
+        EXPECT_EQ(e.ErrorCode(), 2);
+    }
+    EXPECT_EQ(output, (TStringList{"<html>", "<body>", kCreated}));
+    EXPECT_EQ(finished, 0);
+}
+
+TEST_F(RunTest, ErrorFromEventPassesOut) {
+    Page("a.htm");
+    builder_.OnFileDone = [](TCatalogueBuilder&, const std::string&) {
+        throw Exception("handler failed");
+    };
+    TStringList output;
+    builder_.Folder = pages_.Path();
+    EXPECT_THROW(builder_.Run(output), Exception);
+    EXPECT_EQ(output.size(), 3u);
+}
+
+TEST_F(RunTest, HostileNamesStayInsideTheirAttribute) {
+    Page("a\"onclick=\"x.htm");
+    Page("<b>.htm");
+    builder_.Details = true;
+    SetFileTime(pages_ / "a\"onclick=\"x.htm", 2020, 2, 3, 4, 5, 6);
+    SetFileTime(pages_ / "<b>.htm", 2020, 2, 3, 4, 5, 6);
+    const TStringList output = RunBuilder();
+    ASSERT_EQ(output.size(), 9u);
+    EXPECT_EQ(output[3], "<p><A href=\"<b>.htm\"><b><b></b></A>");
+    EXPECT_EQ(output[4], "<br><b>File : </b>&lt;b&gt;.htm  03/02/2020   " +
+                             std::to_string(std::string("<title><b></title>").size()) + " bytes");
+    EXPECT_EQ(output[5], "<p><A href=\"a%22onclick=%22x.htm\"><b>a\"onclick=\"x</b></A>");
+}
+
+}  // namespace
+}  // namespace quorvel
