@@ -1,0 +1,430 @@
+// The built program, run without a display on fixture folders: a copy of it
+// sits in a temporary folder with its settings file and fragments beside it,
+// and the desktop's applications come from a temporary XDG tree.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/child_process.h"
+#include "platform/scratch_folder.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ChildResult;
+using test::ChildRun;
+using test::ReadWhole;
+using test::RunChild;
+using test::ScratchFolder;
+
+const std::string kHeader = "<html><head><title>Index</title></head><body>\n<h1>Pages</h1>\n";
+const std::string kFooter = "</body>\n</html>\n";
+const std::string kTitle = "Quorvel Beta v 1c";
+
+enum class Browser { None, ReadsAtOnce, HandsOff };
+
+void SetLocalMtime(const std::string& path, int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;
+    const time_t t = std::mktime(&tm);
+    struct utimbuf times {t, t};
+    if (::utime(path.c_str(), &times) != 0) throw std::runtime_error("utime " + path);
+}
+
+// The "Created : " line as the C locale writes it for a run that began at t.
+std::string CreatedLine(time_t t)
+{
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char text[64];
+    const bool midnight = tm.tm_hour == 0 && tm.tm_min == 0 && tm.tm_sec == 0;
+    std::strftime(text, sizeof text, midnight ? "%m/%d/%y" : "%m/%d/%y %H:%M:%S", &tm);
+    return std::string("Created : ") + text + "<hr>";
+}
+
+std::vector<std::string> NamesIn(const std::string& folder, const std::string& pattern)
+{
+    std::vector<std::string> names;
+    const std::regex re(pattern);
+    for (const auto& item : fs::directory_iterator(folder)) {
+        const std::string name = item.path().filename().string();
+        if (std::regex_match(name, re)) names.push_back(name);
+    }
+    return names;
+}
+
+bool IsHidden(const std::string& path)
+{
+    char value[64] = {};
+    const ssize_t n = ::getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value - 1);
+    return n > 0 && (std::stoul(std::string(value, static_cast<size_t>(n)), nullptr, 16) & 0x2) != 0;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        programFolder_ = fs::canonical(program_.Path()).string() + "/";
+        program_path_ = programFolder_ + "quorvel";
+        fs::copy_file(QUORVEL_PROGRAM, program_path_);
+        program_.Write("header.hc", kHeader);
+        program_.Write("footer.hc", kFooter);
+        // The desktop's applications and MIME associations: only what a test
+        // puts here, with the system's MIME database to tell a page's type.
+        fs::create_directories(xdg_ / "share/applications");
+        fs::create_directories(xdg_ / "config");
+        fs::create_directories(xdg_ / "home");
+        fs::create_directories(xdg_ / "data-home");
+        fs::create_directory_symlink("/usr/share/mime", xdg_ / "share/mime");
+    }
+
+    void Settings(const std::string& options) { program_.Write("quorvel.ini", "[Options]\r\n" + options); }
+
+    // A page with a title, dated 15 June 2021 10:20:30; lines end in CR LF.
+    std::string Page(const std::string& name, const std::string& title, ScratchFolder* where = nullptr)
+    {
+        ScratchFolder& folder = where ? *where : site_;
+        const std::string path = folder.Write(
+            name, "<html><head><title>" + title + "</title></head>\r\n<body>About " + title + "</body></html>\r\n");
+        SetLocalMtime(path, 2021, 6, 15, 10, 20, 30);
+        return path;
+    }
+
+    // Makes the desktop's default application for text/html a script that
+    // copies the page it is given to CopyPath(), and notes each start.
+    void InstallBrowser(Browser kind)
+    {
+        if (kind == Browser::None) return;
+        const std::string copy = "cat \"$1\" > '" + CopyPath() + ".part' && mv '" + CopyPath() + ".part' '" +
+                                 CopyPath() + "'";
+        std::string script = "#!/bin/sh\necho started >> '" + xdg_ / "launched" + "'\n";
+        if (kind == Browser::ReadsAtOnce) script += copy + "\n";
+        // Like a browser that hands the page to one already running: the
+        // started process ends at once, the page is read half a second later.
+        else script += "( sleep 0.5; " + copy + " ) </dev/null >/dev/null 2>&1 &\nexit 0\n";
+        const std::string scriptPath = xdg_.Write("browser.sh", script);
+        fs::permissions(scriptPath, fs::perms::owner_all);
+        xdg_.Write("share/applications/quorvel-test-browser.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" + scriptPath +
+                       " %f\nMimeType=text/html;\nTerminal=false\n");
+        xdg_.Write("config/mimeapps.list", "[Default Applications]\ntext/html=quorvel-test-browser.desktop\n");
+    }
+    std::string CopyPath() const { return xdg_ / "copy.htm"; }
+    bool BrowserStarted() const { return ReadWhole(xdg_ / "launched") != "<missing>"; }
+
+    ChildRun Run(std::vector<std::string> arguments, std::string directory = "")
+    {
+        ChildRun run;
+        run.program = program_path_;
+        run.arguments = std::move(arguments);
+        run.directory = std::move(directory);
+        run.unset = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "XDG_RUNTIME_DIR"};
+        run.set = {
+            {"LC_ALL", "C"},
+            {"HOME", xdg_ / "home"},
+            {"XDG_DATA_HOME", xdg_ / "data-home"},
+            {"XDG_DATA_DIRS", xdg_ / "share"},
+            {"XDG_CONFIG_HOME", xdg_ / "config"},
+            {"XDG_CONFIG_DIRS", xdg_ / "config-dirs"},
+            // No session bus: nothing outside the test tree can be asked to open a page.
+            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + xdg_ / "no-bus"},
+        };
+        return run;
+    }
+
+    ScratchFolder program_;
+    ScratchFolder site_;
+    ScratchFolder xdg_;
+    std::string programFolder_;
+    std::string program_path_;
+};
+
+TEST_F(ProgramTest, DefaultsSaveTheCatalogueInReverseScanOrderWithCrLf)
+{
+    Page("b.htm", "Bravo");
+    Page("A.htm", "Alpha");
+    Page("c.html", "Charlie");
+    InstallBrowser(Browser::ReadsAtOnce);
+
+    const time_t before = std::time(nullptr);
+    const ChildResult r = RunChild(Run({"cat", site_ / "b.htm"}));
+    const time_t after = std::time(nullptr);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");  // standard error is no terminal: no progress
+
+    auto entry = [&](const std::string& name, const std::string& title) {
+        return "<p><A href=\"" + name + "\"><b>" + title + "</b></A>\r\n<br><b>File : </b>" + name + "  06/15/21   " +
+               std::to_string(fs::file_size(site_ / name)) + " bytes\r\n";
+    };
+    const std::string entries = entry("c.html", "Charlie") + entry("b.htm", "Bravo") + entry("A.htm", "Alpha");
+    std::set<std::string> allowed;
+    for (time_t t = before; t <= after; ++t)
+        allowed.insert("<html><head><title>Index</title></head><body>\r\n<h1>Pages</h1>\r\n" + CreatedLine(t) +
+                       "\r\n" + entries + "</body>\r\n</html>\r\n");
+    const std::string written = ReadWhole(site_ / "aaIndex.htm");
+    EXPECT_EQ(allowed.count(written), 1u) << written;
+    EXPECT_FALSE(IsHidden(site_ / "aaIndex.htm"));
+    EXPECT_FALSE(BrowserStarted());  // the job's default opens nothing
+}
+
+TEST_F(ProgramTest, ShippedFragmentsMakeACompletePageThatForbidsScripts)
+{
+    fs::copy_file(QUORVEL_DATA_DIR "header.hc", program_ / "header.hc", fs::copy_options::overwrite_existing);
+    fs::copy_file(QUORVEL_DATA_DIR "footer.hc", program_ / "footer.hc", fs::copy_options::overwrite_existing);
+    Page("p.htm", "A <i>styled</i> title");
+    const ChildResult r = RunChild(Run({"cat", site_ / "p.htm"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string page = ReadWhole(site_ / "aaIndex.htm");
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\r\n", 0), 0u) << page.substr(0, 80);
+    EXPECT_TRUE(page.ends_with("</html>\r\n"));
+    EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(page, std::regex("http-equiv=\"Content-Security-Policy\" content=\"default-src 'none';")));
+    EXPECT_EQ(page.find("script-src"), std::string::npos);
+    EXPECT_NE(page.find("<A href=\"p.htm\"><b>A <i>styled</i> title</b></A>"), std::string::npos);
+    // Every line ends in CR LF, whatever the fragments' own line ends.
+    EXPECT_EQ(std::regex_search(page, std::regex("[^\r]\n")), false);
+}
+
+TEST_F(ProgramTest, UnsavedCatalogueWithoutBrowserStaysHiddenAndIsNotListedAgain)
+{
+    Page("page.htm", "Page");
+    Settings("SaveCat=0\r\nOpenBrowser=0\r\n");
+    std::vector<std::string> temporaries;
+    for (int run = 0; run < 2; ++run) {
+        const ChildResult r = RunChild(Run({"cat", site_ / "page.htm"}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto names = NamesIn(site_.Path(), R"(\$[0-9A-F]{1,4}\.htm)");
+        ASSERT_EQ(names.size(), static_cast<size_t>(run + 1));
+        for (const auto& name : names) {
+            EXPECT_TRUE(IsHidden(site_ / name)) << name;
+            // Neither catalogue lists a temporary one.
+            EXPECT_EQ(ReadWhole(site_ / name).find("href=\"$"), std::string::npos) << name;
+        }
+    }
+    EXPECT_FALSE(fs::exists(site_ / "aaIndex.htm"));
+}
+
+TEST_F(ProgramTest, OpenedCatalogueIsReadByTheBrowserBeforeATemporaryOneIsDeleted)
+{
+    struct Case {
+        const char* name;
+        Browser browser;
+        bool saveCat;
+    };
+    const Case cases[] = {
+        {"temporary, browser reads at once", Browser::ReadsAtOnce, false},
+        {"temporary, browser hands off and reads later", Browser::HandsOff, false},
+        {"saved, browser reads at once", Browser::ReadsAtOnce, true},
+    };
+    Page("page.htm", "Page");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(CopyPath());
+        fs::remove(site_ / "aaIndex.htm");
+        InstallBrowser(c.browser);
+        Settings(std::string("OpenBrowser=1\r\nSaveCat=") + (c.saveCat ? "1" : "0") + "\r\n");
+
+        const ChildResult r = RunChild(Run({"cat", site_ / "page.htm"}));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(BrowserStarted());
+        // A temporary catalogue is gone once the program has ended; a saved one stays.
+        EXPECT_TRUE(NamesIn(site_.Path(), R"(\$.*)").empty());
+        EXPECT_EQ(fs::exists(site_ / "aaIndex.htm"), c.saveCat);
+
+        // The browser got the whole page: it could still open the file when it read it.
+        std::string copy;
+        for (int i = 0; i < 100 && (copy = ReadWhole(CopyPath())) == "<missing>"; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(copy.rfind("<html><head><title>Index</title>", 0), 0u) << copy;
+        EXPECT_TRUE(copy.ends_with("</body>\r\n</html>\r\n")) << copy;
+        EXPECT_NE(copy.find("<A href=\"page.htm\"><b>Page</b></A>"), std::string::npos);
+        if (c.saveCat) { EXPECT_EQ(copy, ReadWhole(site_ / "aaIndex.htm")); }
+    }
+}
+
+TEST_F(ProgramTest, FailuresAreReportedOnStandardErrorWithStatusOne)
+{
+    struct Case {
+        const char* name;
+        std::string settings;
+        std::function<void()> arrange;
+        std::string message;
+        std::string target;  // the catalogue that must come through untouched
+    };
+    Page("page.htm", "Page");
+    const Case cases[] = {
+        {"no application for pages", "OpenBrowser=1\r\nSaveCat=0\r\n", [] {}, "Error opening file", ""},
+        {"missing header", "", [&] { fs::remove(program_ / "header.hc"); },
+         "Cannot open file " + programFolder_ + "header.hc", "aaIndex.htm"},
+        {"missing footer", "", [&] { fs::remove(program_ / "footer.hc"); },
+         "Cannot open file " + programFolder_ + "footer.hc", "aaIndex.htm"},
+        // As root, permissions stop nothing: a folder in the catalogue's place does.
+        {"catalogue name taken by a folder", "OutPutFile=taken.htm\r\n",
+         [&] { fs::create_directory(site_ / "taken.htm"); }, "File access denied", "aaIndex.htm"},
+        {"catalogue path through a regular file", "OutPutFile=page.htm/aaIndex.htm\r\n", [] {},
+         "Invalid filename", "aaIndex.htm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        program_.Write("header.hc", kHeader);
+        program_.Write("footer.hc", kFooter);
+        Settings(c.settings);
+        if (!c.target.empty()) site_.Write(c.target, "earlier catalogue\r\n");
+        c.arrange();
+
+        const ChildResult r = RunChild(Run({"cat", site_ / "page.htm"}));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, kTitle + ": " + c.message + ".\n");
+        EXPECT_EQ(r.out, "");
+        if (!c.target.empty()) { EXPECT_EQ(ReadWhole(site_ / c.target), "earlier catalogue\r\n"); }
+        // No temporary catalogue and no half-written file stays behind.
+        for (const auto& item : fs::directory_iterator(site_.Path())) {
+            const std::string name = item.path().filename().string();
+            EXPECT_TRUE(name == "page.htm" || name == c.target || name == "taken.htm") << name;
+        }
+        fs::remove(site_ / "taken.htm");
+    }
+}
+
+TEST_F(ProgramTest, PathPiecesAreJoinedAndTheirFolderCatalogued)
+{
+    ScratchFolder base;
+    fs::create_directories(base / "My Site");
+    fs::create_directories(base / "Web Pages");
+    const std::string myPage = base.Write("My Site/index.htm", "<title>Home</title>\r\n");
+    base.Write("Web Pages/one.htm", "<title>One</title>\r\n");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string directory;
+        std::string catalogued;  // the folder that receives aaIndex.htm
+    };
+    const Case cases[] = {
+        {{"cat", base / "My", "Site/index.htm"}, "", base / "My Site/"},
+        // A folder chosen in the file manager: its path and "/x.y".
+        {{"cat", base / "Web", "Pages/x.y"}, "", base / "Web Pages/"},
+        // "cat" alone: the current directory.
+        {{"cat"}, base / "Web Pages", base / "Web Pages/"},
+        // A colon is part of a name, not a separator.
+        {{"cat", "a:b.htm"}, base / "My Site", base / "My Site/"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& a : c.arguments) shown += "[" + a + "]";
+        SCOPED_TRACE(shown);
+        const ChildResult r = RunChild(Run(c.arguments, c.directory));
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string page = ReadWhole(c.catalogued + "aaIndex.htm");
+        EXPECT_NE(page.find("<A href=\""), std::string::npos) << page;
+        EXPECT_EQ(NamesIn(base.Path(), ".*").size(), 2u);  // nothing beside the two folders
+        fs::remove(c.catalogued + "aaIndex.htm");
+    }
+}
+
+TEST_F(ProgramTest, ModeWordsAndOptions)
+{
+    Page("page.htm", "Page");
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string outStart;  // standard output begins with this
+        std::string errStart;
+    };
+    const Case cases[] = {
+        {{"Cat", site_ / "page.htm"}, 0, "", ""},
+        {{"CAT", site_ / "page.htm"}, 0, "", ""},
+        {{"catalogue", site_ / "page.htm"}, 0, "", ""},
+        {{"-h"}, 0, "", ""},
+        {{"--help"}, 0, "Usage: quorvel [cat | pause] [PATH...]\n", ""},
+        {{"--version"}, 0, kTitle + " (quorvel ", ""},
+        {{}, 2, "", kTitle + ": The settings dialog needs a display"},
+        {{"pause", site_ / "page.htm"}, 2, "", kTitle + ": The settings dialog needs a display"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& a : c.arguments) shown += "[" + a + "]";
+        SCOPED_TRACE(shown);
+        const ChildResult r = RunChild(Run(c.arguments));
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out.rfind(c.outStart, 0), 0u) << r.out;
+        EXPECT_EQ(r.err.rfind(c.errStart, 0), 0u) << r.err;
+        if (c.outStart.empty()) { EXPECT_EQ(r.out, ""); }
+        if (c.errStart.empty()) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;  // one line
+        }
+        EXPECT_EQ(NamesIn(site_.Path(), ".*"), std::vector<std::string>{"page.htm"});
+    }
+    const ChildResult help = RunChild(Run({"--help"}));
+    EXPECT_NE(help.out.find(programFolder_), std::string::npos) << "the usage names the folder of the files";
+    for (const char* file : {"quorvel.ini", "header.hc", "footer.hc"}) EXPECT_NE(help.out.find(file), std::string::npos);
+}
+
+TEST_F(ProgramTest, ProgressOnATerminalAndCtrlCCancelsWithoutWriting)
+{
+    ScratchFolder many;
+    for (int i = 0; i < 2000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "p%04d.htm", i);
+        many.Write(name, "<html><head><title>Page " + std::to_string(i) + "</title></head></html>\r\n");
+    }
+    struct Case {
+        const char* name;
+        bool interrupt;
+        int status;
+    };
+    for (const Case c : {Case{"left alone", false, 0}, Case{"Ctrl-C", true, 130}}) {
+        SCOPED_TRACE(c.name);
+        ChildRun run = Run({"cat", many / "p0000.htm"});
+        run.stderrTerminal = true;
+        bool sent = false;
+        if (c.interrupt) {
+            // The first thing drawn is the folder, before any page is read:
+            // a Ctrl-C from then on must stop the run after some page.
+            run.onStderr = [&](pid_t pid, const std::string& err) {
+                if (!sent && err.find(many.Path()) != std::string::npos) {
+                    ::kill(pid, SIGINT);
+                    sent = true;
+                }
+            };
+        }
+        const ChildResult r = RunChild(run);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(sent, c.interrupt);
+        EXPECT_EQ(r.err.rfind("\r" + many.Path(), 0), 0u) << r.err.substr(0, 200);
+        EXPECT_TRUE(r.err.ends_with("\r\033[K")) << "the progress line is cleared at the end";
+        EXPECT_EQ(r.err.find(kTitle), std::string::npos) << "a cancel is never reported";
+        EXPECT_EQ(fs::exists(many / "aaIndex.htm"), !c.interrupt);
+        if (!c.interrupt) { EXPECT_NE(r.err.find("p1999.htm ["), std::string::npos) << "the last page is drawn"; }
+        fs::remove(many / "aaIndex.htm");
+        EXPECT_EQ(NamesIn(many.Path(), ".*").size(), 2000u);
+    }
+}
+
+}  // namespace
+}  // namespace quorvel
