@@ -412,7 +412,6 @@ TEST_P(LaunchWatch, TemporaryPageIsKeptUntilRead) {
     const WatchCase& c = GetParam();
     const std::string page = Fake().Write("site/$1A2B.htm", "<html><title>Catalogue</title>");
     setenv("QUORVEL_TEST_MODE", c.mode, 1);
-    const int fdsBefore = OpenDescriptors();
     {
         TFileReadWatch watch(page);
         TProcessHandle handle = LaunchDocument(Fake().Site(), "$1A2B.htm", "", SW_SHOWMAXIMIZED);
@@ -429,7 +428,6 @@ TEST_P(LaunchWatch, TemporaryPageIsKeptUntilRead) {
             EXPECT_GE(waited, std::chrono::milliseconds(c.timeoutMs - 10));
         }
     }
-    EXPECT_EQ(OpenDescriptors(), fdsBefore) << "the watch left a descriptor open";
 }
 
 INSTANTIATE_TEST_SUITE_P(Launch, LaunchWatch, ::testing::ValuesIn(kWatchCases),
@@ -439,21 +437,24 @@ INSTANTIATE_TEST_SUITE_P(Launch, LaunchWatch, ::testing::ValuesIn(kWatchCases),
 TEST(FileReadWatch, CountsOnlyOpensMadeAfterTheWatchStarted) {
     ScratchFolder folder;
     const std::string page = folder.Write("page.htm", "<html>");
+    const int fdsBefore = OpenDescriptors();
+    {
+        // The writer's handle, open before the watch began, closes: no read.
+        const int writer = open(page.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        TFileReadWatch watch(page);
+        close(writer);
+        EXPECT_FALSE(watch.WaitForRead(50));
 
-    // The writer's handle, open before the watch began, closes: no read.
-    const int writer = open(page.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(writer, 0);
-    TFileReadWatch watch(page);
-    close(writer);
-    EXPECT_FALSE(watch.WaitForRead(50));
-
-    // A reader that has opened the page and not yet let go of it is still
-    // reading.
-    const int reader = open(page.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(reader, 0);
-    EXPECT_FALSE(watch.WaitForRead(50));
-    close(reader);
-    EXPECT_TRUE(watch.WaitForRead(1000));
+        // A reader that has opened the page and not yet let go of it is still
+        // reading.
+        const int reader = open(page.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        EXPECT_FALSE(watch.WaitForRead(50));
+        close(reader);
+        EXPECT_TRUE(watch.WaitForRead(1000));
+    }
+    EXPECT_EQ(OpenDescriptors(), fdsBefore) << "the watch left a descriptor open";
 }
 
 TEST(FileReadWatch, GivesUpAtOnceOnAFileThatIsGone) {
