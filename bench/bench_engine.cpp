@@ -669,11 +669,21 @@ int Main(int argc, char** argv) {
                VerdictOf(builder / floor <= kBuilderOverFloor), false);
         AddRow("4 builder Run / floor (SampleText on)", Format("%.3f s / %.3f s = %.2f", sample, floor, sample / floor),
                "<= 1.50", VerdictOf(sample / floor <= kBuilderOverFloor), false);
+        // The same ratios in processor time: on a shared machine the wall
+        // clock also counts the time spent waiting for a processor.
+        double floorCpuMedian = Median(floorCpu);
+        if (floorCpuMedian > 0)
+            AddRow("4 processor time: builder / floor, with samples / floor",
+                   Format("%.2f, %.2f", Median(builderCpu) / floorCpuMedian, Median(sampleCpu) / floorCpuMedian),
+                   "reported", TVerdict::Info, false);
         if (withJob && !jobTimes.empty()) {
             double job = Median(jobTimes);
             AddRow("5 job / builder Run (headless, SaveCat, no browser)",
                    Format("%.3f s / %.3f s = %.3f", job, builder, job / builder), "<= 1.05",
                    VerdictOf(job / builder <= kJobOverBuilder), false);
+            if (Median(builderCpu) > 0)
+                AddRow("5 processor time: job / builder", Format("%.3f", Median(jobCpu) / Median(builderCpu)),
+                       "reported", TVerdict::Info, false);
         } else {
             AddRow("5 job / builder Run", withJob ? "job failed: " + jobError : "job not in this build", "<= 1.05",
                    TVerdict::NotMeasured, false);
