@@ -551,6 +551,8 @@ int Main(int argc, char** argv) {
     struct stat st {};
     if (::stat((programFolder + "header.hc").c_str(), &st) != 0 || ::stat(folder.c_str(), &st) != 0)
         Fail(options.corpus + " is not a corpus made by make_corpus (no pages/ or program/header.hc)");
+    if (::stat((programFolder + "quorvel.ini").c_str(), &st) == 0)
+        Fail(programFolder + "quorvel.ini exists; the job is measured with its own defaults, so remove it");
     gSelf = ProgramPath();
     // The builder and the job read their fragments and settings beside the
     // program; the corpus brings its own.
@@ -614,6 +616,7 @@ int Main(int argc, char** argv) {
     uint64_t floorBytes = 0;
     size_t builderLines = 0;
     std::string jobError;
+    std::string timingError;
     auto runJob = [&]() -> TTiming {
         std::string catalogue;
         TTiming t = Measure([&] { catalogue = RunJobOnce(folder); });
@@ -653,9 +656,10 @@ int Main(int argc, char** argv) {
                         withJob && jobError.empty() ? Format(", job %.3f s (cpu %.3f)", j.wall, j.cpu).c_str() : "");
         }
     } catch (const std::exception& e) {
+        timingError = e.what();
         std::printf("  timing stopped: %s\n", e.what());
     }
-    if (!floorTimes.empty() && floorTimes.size() == builderTimes.size()) {
+    if (timingError.empty() && !floorTimes.empty()) {
         double floor = Median(floorTimes), builder = Median(builderTimes), sample = Median(sampleTimes);
         std::printf("  floor read %.1f MiB per run; builder wrote %zu lines\n", double(floorBytes) / double(kMiB),
                     builderLines);
@@ -689,7 +693,8 @@ int Main(int argc, char** argv) {
                    TVerdict::NotMeasured, false);
         }
     } else {
-        AddRow("4 builder Run / floor", "not measured (see above)", "<= 1.50", TVerdict::NotMet, false);
+        // A run that raises is a fault of the code, not of the machine.
+        AddRow("4 builder Run / floor", "a run failed: " + timingError, "<= 1.50", TVerdict::NotMet, true);
     }
 
     PrintTable();
