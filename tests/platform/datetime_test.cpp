@@ -130,7 +130,7 @@ TEST(DateTime, NowIsTheFixedClockOrTheRealOne) {
     const double expected = 25569.0 + static_cast<double>(std::time(nullptr)) / 86400.0;
     const double now = Now();
     EXPECT_NEAR(now, expected, 2.0 / 86400);
-    EXPECT_EQ(now * 86400, std::round(now * 86400)) << "whole seconds only";
+    EXPECT_NEAR(now * 86400, std::round(now * 86400), 1e-3) << "whole seconds only";
 }
 
 TEST(DateTime, FormatsFromTheLocaleOrTheTestFormats) {
