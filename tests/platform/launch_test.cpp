@@ -215,7 +215,7 @@ struct OpenCase {
     const char* fileName;
     const char* parameters;
     const char* role;          // which application must start
-    const char* expectedPath;  // the one argument it must get
+    const char* expectedPath;  // the one argument it must get; "" for none
     const char* expectedCwd;
     bool enterSite = false;  // run the launch with the site as current directory
 };
@@ -260,6 +260,7 @@ const OpenCase kOpenCases[] = {
     {"NotepadHostileParameterIsOneArgument", "", "notepad.exe ",
      "{site}/a b \"c\" $(touch pwned) 'd' `touch pwned2`;x.htm", "editor",
      "{site}/a b \"c\" $(touch pwned) 'd' `touch pwned2`;x.htm", "{cwd}"},
+    {"NotepadWithoutParametersOpensEmpty", "", "notepad.exe ", "", "editor", "", "{cwd}"},
     {"NotepadRelativeParameterInDirectory", "{site}", "notepad.exe ", "index.htm", "editor",
      "{site}/index.htm", "{site}"},
 };
@@ -281,8 +282,8 @@ TEST_P(LaunchOpens, StartsTheDefaultApplicationOnTheDocument) {
     const std::string directory = Expand(c.directory);
     const std::string fileName = Expand(c.fileName);
     const std::string parameters = Expand(c.parameters);
-    const std::vector<std::string> expected = {c.role, Expand(c.expectedCwd),
-                                               Expand(c.expectedPath)};
+    std::vector<std::string> expected = {c.role, Expand(c.expectedCwd)};
+    if (*c.expectedPath) expected.push_back(Expand(c.expectedPath));
     TProcessHandle handle;
     try {
         handle = LaunchDocument(directory, fileName, parameters, SW_SHOWMAXIMIZED);
