@@ -1,6 +1,7 @@
 // Titles and samples read from real pages.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/catalogue_builder.h"
@@ -30,6 +31,8 @@ struct TitleCase {
     int probe;
     std::string title;
 };
+
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
 
 class TitleTest : public ::testing::TestWithParam<TitleCase> {};
 
@@ -110,6 +113,8 @@ struct SampleCase {
     std::string sample;  // what Sample holds after, starting from "old"
 };
 
+void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.name; }
+
 class SampleTest : public ::testing::TestWithParam<SampleCase> {};
 
 TEST_P(SampleTest, FillsSample) {
@@ -146,6 +151,8 @@ struct PlainCase {
     int limit;
     std::string text;
 };
+
+void PrintTo(const PlainCase& c, std::ostream* os) { *os << c.name; }
 
 class PlainTextTest : public ::testing::TestWithParam<PlainCase> {};
 
