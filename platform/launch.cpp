@@ -83,8 +83,10 @@ std::string ContentTypeOf(GFile* file) {
 }
 
 struct LaunchState {
-    GPid pid = 0;
     bool started = false;
+    // A pidfd of the started application, or -1 when it had already ended
+    // and been reaped by the time it was asked for.
+    int pidfd = -1;
     // The working directory the child changes to before it runs the
     // application; empty when the application's own entry names one.
     std::string workingDirectory;
@@ -105,7 +107,11 @@ void RecordPid(GDesktopAppInfo*, GPid pid, gpointer data) {
     // Only the first process counts: a single document starts one.
     if (state->started) return;
     state->started = true;
-    state->pid = pid;
+    // At once, while the pid can only name the application: the application
+    // is not our child, so once it ends and is reaped the number is free for
+    // reuse. Called directly: the C library's own header for it is unusable
+    // from C++.
+    state->pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 }
 
 // An application activated over D-Bus gets its request from a message that
@@ -201,18 +207,17 @@ TProcessHandle LaunchDocument(const std::string& directory, const std::string& f
         desktopApp, uris, nullptr, G_SPAWN_SEARCH_PATH, ChildSetup, &state, RecordPid, &state,
         &error.p);
     g_list_free(uris);
-    if (!launched) throw Exception(kLaunchError);
+    if (!launched) {
+        if (state.pidfd >= 0) close(state.pidfd);
+        throw Exception(kLaunchError);
+    }
 
     if (!state.started) {
         if (g_desktop_app_info_get_boolean(desktopApp, "DBusActivatable")) FlushSessionBus();
         return TProcessHandle();
     }
-    // Called directly: the C library's own header for it is unusable from C++.
-    int pidfd = static_cast<int>(syscall(SYS_pidfd_open, state.pid, 0));
-    // ESRCH: the application has already ended and been reaped, so there is
-    // nothing left to wait for.
-    if (pidfd < 0) return TProcessHandle();
-    return TProcessHandle(pidfd);
+    // With no pidfd the application has already ended: nothing to wait for.
+    return TProcessHandle(state.pidfd);
 }
 
 namespace {
