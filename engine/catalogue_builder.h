@@ -43,8 +43,15 @@ public:
 
     // Fills the entry's Title, FileName and, with SampleText on, Sample.
     void ReadPageInfo(const std::string& path, TCatEntry& entry);
+    // TITLE, else H1 to H4, else the first 61 bytes of text outside markup.
     std::string FindTitle(TPageReader& reader);
+    // The text of the first element opened by tag (upper case, written in
+    // the page exactly so apart from letter case), markup inside kept; its
+    // closing tag counts only after the opening one.
     std::string FindTagText(const std::string& tag, TPageReader& reader);
+    // Up to limit + 1 bytes of text outside markup, script and applet
+    // blocks skipped; a block that closes on its own line takes out only
+    // the part between its tags.
     std::string ReadPlainText(int limit, TPageReader& reader);
 
     TStringList* Output = nullptr;
@@ -59,7 +66,7 @@ public:
     bool Details = false;
     int SortMode = 0;
     std::string SortDirection;
-    std::string Folder;
+    std::string Folder;  // ends in "/", or empty for the current directory
     // The application's message pump, supplied by the owner so that the
     // engine never depends on a window library: it must handle every pending
     // message before it returns. Run calls it after each page, before it
