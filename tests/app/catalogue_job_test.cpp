@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <regex>
@@ -123,6 +124,28 @@ TEST_F(CatalogueJobTest, TempCatalogueNameIsFreeInTheCataloguedFolder)
         for (const auto& item : std::filesystem::directory_iterator(folder->Path()))
             EXPECT_NE(item.path().extension(), ".tmp") << item.path();
     }
+}
+
+TEST_F(CatalogueJobTest, TempCatalogueNameStepsPastCataloguesOfEveryNumberNearTheClock)
+{
+    // The naming starts from a number taken from the clock; occupy the
+    // ".htm" names of the next few seconds' numbers, whose ".tmp" names are
+    // all free, so that a free reservation alone is not enough.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const unsigned start = static_cast<unsigned>((now.tv_sec * 1000 + now.tv_nsec / 1000000) & 0xFFFF);
+    std::set<std::string> occupied;
+    for (unsigned i = 0; i < 1000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "$%X.htm", (start + i) & 0xFFFF);
+        occupied.insert(name);
+        site_.Write(name, "a user's page");
+    }
+    const std::string name = MakeTempCatalogueName(site_.Path(), ".htm");
+    EXPECT_EQ(occupied.count(name), 0u) << name;
+    EXPECT_EQ(ReadWhole(site_ / name), "<missing>");
+    for (const auto& kept : occupied) ASSERT_EQ(ReadWhole(site_ / kept), "a user's page") << kept;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(site_.Path()), {}), 1000);
 }
 
 TEST_F(CatalogueJobTest, TempCatalogueNameInAMissingFolderIsAnInOutError)
