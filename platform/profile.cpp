@@ -5,7 +5,8 @@
 // rewrite of one line), so the code is ours.
 //
 // Decisions where the rules leave room:
-// - blanks are spaces and tabs;
+// - blanks are spaces and tabs; the caller's section and key names are
+//   taken without surrounding blanks, as the names in the file are;
 // - one pair of enclosing quotes, double or single (the same mark at both
 //   ends), is dropped on read, as the Windows documentation describes;
 //   doubled marks therefore leave one pair in the value;
