@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <QWidget>
@@ -38,12 +39,13 @@ public:
     TFormReader(const TFormReader&) = delete;
     TFormReader& operator=(const TFormReader&) = delete;
 
-    // Makes a component owned by the root, loading, named, and shown inside
-    // parent (none for a component that is not a control).
-    template <class T>
-    T& Add(const std::string& name, QWidget* parent)
+    // Makes a component owned by the root (further constructor arguments
+    // follow the owner), loading, named, and shown inside parent (none for a
+    // component that is not a control).
+    template <class T, class... Args>
+    T& Add(const std::string& name, QWidget* parent, Args&&... args)
     {
-        T* component = new T(&root_);
+        T* component = new T(&root_, std::forward<Args>(args)...);
         Adopt(*component, name);
         if constexpr (std::is_base_of_v<TControl, T>) {
             if (parent)

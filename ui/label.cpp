@@ -103,6 +103,7 @@ void TLabel::Notification(TComponent* component, TOperation operation)
     TControl::Notification(component, operation);
     if (operation == TOperation::opRemove && component == focusControl_) {
         focusControl_ = nullptr;
+        setBuddy(nullptr);
         UpdateDisplay();
     }
 }
