@@ -347,6 +347,22 @@ TEST_F(LabelledEditTest, APlainLabelIsDisabledInstead)
     EXPECT_TRUE(label->Enabled());
 }
 
+TEST_F(LabelledEditTest, TheEnhancedLabelReportsEverySetBoundsAndTextChange)
+{
+    TEnhLabel* label = MakeLabel("Caption1", "Name:");
+    std::vector<TComponent*> senders;
+    label->OnLayoutChange = {nullptr, [&](TComponent* sender) { senders.push_back(sender); }};
+    label->SetBounds(300, 20, 85, 13);  // unchanged
+    label->SetBounds(300, 20, 85, 13);
+    label->SetCaption("Other:");        // AutoSize off: reported directly
+    label->SetFontColor(clMaroon);      // a font change
+    EXPECT_EQ(senders, (std::vector<TComponent*>{label, label, label, label}));
+    senders.clear();
+    label->SetAutoSize(true);           // the new size goes through SetBounds
+    label->SetCaption("Longer caption:");
+    EXPECT_EQ(senders.size(), 2u);
+}
+
 TEST_F(LabelledEditTest, HidingAndShowingTheEditTakeTheLabelAlong)
 {
     TLblEdit* edit = MakeEdit();
