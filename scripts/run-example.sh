@@ -5,11 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${QUORVEL_BUILD_DIR:-build}"
+case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --target quorvel
 
-site="$PWD/$build/example-site"
+site="$build/example-site"
 rm -rf "$site"
 mkdir -p "$site"
 cp examples/site/* "$site/"
