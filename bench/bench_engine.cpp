@@ -432,7 +432,7 @@ void ReportMemory(const std::string& goal, const TChildFigures& big, const TChil
                 goal.c_str(), what.c_str(), big.seconds, big.opens, big.bytes, big.ownPeakKiB, base.ownPeakKiB,
                 big.maxRssKiB, base.maxRssKiB);
     bool met = own < long(kMemoryBound / kKiB) && rss < long(kMemoryBound / kKiB);
-    AddRow(goal, Format("+%ld KiB own peak, +%ld KiB ru_maxrss", own, rss), "< 4096 KiB", VerdictOf(met), true);
+    AddRow(goal, Format("%+ld KiB own peak, %+ld KiB ru_maxrss", own, rss), "< 4096 KiB", VerdictOf(met), true);
 }
 
 // ---------------------------------------------------------------- timing
