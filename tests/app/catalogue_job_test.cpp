@@ -21,13 +21,14 @@
 #include "platform/datetime.h"
 #include "platform/errors.h"
 #include "platform/program_path.h"
-#include "platform/scratch_folder.h"
+#include "support/fixtures.h"
 
 namespace quorvel {
 namespace {
 
 using test::ReadWhole;
 using test::ScratchFolder;
+using test::SetLocalMtime;
 
 class TRecordingFace : public TJobFace {
 public:
@@ -48,22 +49,6 @@ public:
 
 const std::string kHeader = "<html><head><title>Cat</title></head><body>\n<h1>Pages</h1>\n";
 const std::string kFooter = "</body>\n</html>\n";
-
-// Sets a page's last-write time to a fixed local time.
-void SetLocalMtime(const std::string& path, int year, int month, int day, int hour, int minute, int second)
-{
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    const time_t t = std::mktime(&tm);
-    struct utimbuf times {t, t};
-    ASSERT_EQ(::utime(path.c_str(), &times), 0);
-}
 
 class CatalogueJobTest : public ::testing::Test {
 protected:

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "e2e/child_process.h"
-#include "platform/scratch_folder.h"
+#include "support/fixtures.h"
 
 namespace quorvel {
 namespace {
@@ -32,27 +32,13 @@ using test::ChildRun;
 using test::ReadWhole;
 using test::RunChild;
 using test::ScratchFolder;
+using test::SetLocalMtime;
 
 const std::string kHeader = "<html><head><title>Index</title></head><body>\n<h1>Pages</h1>\n";
 const std::string kFooter = "</body>\n</html>\n";
 const std::string kTitle = "Quorvel Beta v 1c";
 
 enum class Browser { None, ReadsAtOnce, HandsOff };
-
-void SetLocalMtime(const std::string& path, int year, int month, int day, int hour, int minute, int second)
-{
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    const time_t t = std::mktime(&tm);
-    struct utimbuf times {t, t};
-    if (::utime(path.c_str(), &times) != 0) throw std::runtime_error("utime " + path);
-}
 
 // The "Created : " line as the C locale writes it for a run that began at t.
 std::string CreatedLine(time_t t)

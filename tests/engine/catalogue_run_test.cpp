@@ -16,8 +16,8 @@ namespace quorvel {
 namespace {
 
 using test::ProgramFolderScope;
-using test::SetFileTime;
-using test::TempDir;
+using test::SetLocalMtime;
+using test::ScratchFolder;
 using test::WriteFile;
 using namespace std::string_literals;
 
@@ -44,7 +44,7 @@ protected:
     }
 
     ProgramFolderScope program_;
-    TempDir pages_;
+    ScratchFolder pages_;
     TCatalogueBuilder builder_;
 };
 
@@ -53,8 +53,8 @@ TEST_F(RunTest, WholeCatalogueWithDetailsAndSamples) {
     const std::string pageB = "<title>Bee</title>\r\n<p>Bee buzz</p>";
     WriteFile(pages_ / "b.htm", pageB);
     WriteFile(pages_ / "a.htm", pageA);
-    SetFileTime(pages_ / "a.htm", 2021, 6, 7, 10, 0, 0);
-    SetFileTime(pages_ / "b.htm", 2022, 1, 31, 23, 59, 58);
+    SetLocalMtime(pages_ / "a.htm", 2021, 6, 7, 10, 0, 0);
+    SetLocalMtime(pages_ / "b.htm", 2022, 1, 31, 23, 59, 58);
     builder_.Details = true;
     builder_.SampleText = true;
     int finished = 0;
@@ -152,7 +152,7 @@ TEST_F(RunTest, OrderBySortModeAndDirection) {
                  {"D.htm", "Bravo", 4}, {"e.htm", "charlie", 2}};
     for (const auto& p : pages) {
         WriteFile(pages_ / p.name, std::string("<title>") + p.title + "</title>");
-        SetFileTime(pages_ / p.name, 2020, 1, p.day, 12, 0, 0);
+        SetLocalMtime(pages_ / p.name, 2020, 1, p.day, 12, 0, 0);
     }
     const struct {
         int mode;
@@ -274,7 +274,7 @@ TEST(FragmentTest, LineRules) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramFolderScope program(c.header, c.header);
-        TempDir pages;
+        ScratchFolder pages;
         TCatalogueBuilder builder;
         builder.Folder = pages.Path();
         TStringList output;
@@ -292,7 +292,7 @@ TEST(FragmentTest, MissingFragments) {
         ProgramFolderScope program("head\r\n", "foot\r\n");
         const std::string path = program.Dir() / missing;
         std::filesystem::remove(path);
-        TempDir pages;
+        ScratchFolder pages;
         WriteFile(pages / "a.htm", "<title>a</title>");
         TCatalogueBuilder builder;
         builder.Folder = pages.Path();
@@ -350,8 +350,8 @@ TEST_F(RunTest, HostileNamesStayInsideTheirAttribute) {
     Page("a\"onclick=\"x.htm");
     Page("<b>.htm");
     builder_.Details = true;
-    SetFileTime(pages_ / "a\"onclick=\"x.htm", 2020, 2, 3, 4, 5, 6);
-    SetFileTime(pages_ / "<b>.htm", 2020, 2, 3, 4, 5, 6);
+    SetLocalMtime(pages_ / "a\"onclick=\"x.htm", 2020, 2, 3, 4, 5, 6);
+    SetLocalMtime(pages_ / "<b>.htm", 2020, 2, 3, 4, 5, 6);
     const TStringList output = RunBuilder();
     ASSERT_EQ(output.size(), 9u);
     EXPECT_EQ(output[3], "<p><A href=\"<b>.htm\"><b><b></b></A>");

@@ -18,7 +18,7 @@
 namespace quorvel {
 namespace {
 
-using test::TempDir;
+using test::ScratchFolder;
 using test::WriteFile;
 
 constexpr size_t k64K = 64 * 1024;
@@ -188,7 +188,7 @@ class PageReaderTest : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(PageReaderTest, RestartsGiveTheSameAsReopening) {
     const std::string& page = GetParam().page;
-    TempDir dir;
+    ScratchFolder dir;
     const std::string path = dir / "page.htm";
     WriteFile(path, page);
 
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageReaderTest, ::testing::ValuesIn(ReaderCases(
                          });
 
 TEST(PageReaderTest, NotOpenedBeforeFirstRestart) {
-    TempDir dir;
+    ScratchFolder dir;
     TPageReader reader(dir / "missing.htm");
     EXPECT_FALSE(reader.IsOpen());
     EXPECT_THROW(reader.Restart(), EInOutError);
@@ -232,7 +232,7 @@ TEST(PageReaderTest, NotOpenedBeforeFirstRestart) {
 }
 
 TEST(PageReaderTest, ReadsAgainAfterClose) {
-    TempDir dir;
+    ScratchFolder dir;
     WriteFile(dir / "p.htm", "one\r\ntwo");
     TPageReader reader(dir / "p.htm");
     reader.Restart();
@@ -269,7 +269,7 @@ TEST(PageReaderTest, BigPagesReadOnceWithOneOpen) {
     };
     for (const BigPageCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        ScratchFolder dir;
         WriteFile(dir / "big.htm", c.page);
         TCatalogueBuilder builder;
         builder.SampleText = true;

@@ -12,7 +12,7 @@
 namespace quorvel {
 namespace {
 
-using test::TempDir;
+using test::ScratchFolder;
 using test::WriteFile;
 using namespace std::string_literals;
 
@@ -38,7 +38,7 @@ class TitleTest : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(TitleTest, ReadsTitle) {
     const TitleCase& c = GetParam();
-    TempDir dir;
+    ScratchFolder dir;
     const std::string path = dir / "page.htm";
     WriteFile(path, c.page);
     TCatalogueBuilder builder;
@@ -119,7 +119,7 @@ class SampleTest : public ::testing::TestWithParam<SampleCase> {};
 
 TEST_P(SampleTest, FillsSample) {
     const SampleCase& c = GetParam();
-    TempDir dir;
+    ScratchFolder dir;
     const std::string path = dir / "s.htm";
     WriteFile(path, c.page);
     TCatalogueBuilder builder;
@@ -158,7 +158,7 @@ class PlainTextTest : public ::testing::TestWithParam<PlainCase> {};
 
 TEST_P(PlainTextTest, ReadsTextOutsideMarkup) {
     const PlainCase& c = GetParam();
-    TempDir dir;
+    ScratchFolder dir;
     WriteFile(dir / "p.htm", c.page);
     TCatalogueBuilder builder;
     TPageReader reader(dir / "p.htm");
@@ -218,7 +218,7 @@ TEST(RemoveAllTest, TakesOutEveryOccurrence) {
 }
 
 TEST(ReadPageInfoTest, MissingPageRaisesAndLeavesEntry) {
-    TempDir dir;
+    ScratchFolder dir;
     TCatalogueBuilder builder;
     builder.SampleText = true;
     TCatEntry entry("gone.htm", "t", "s", 1.5, 7);
@@ -235,7 +235,7 @@ TEST(ReadPageInfoTest, MissingPageRaisesAndLeavesEntry) {
 }
 
 TEST(ReadPageInfoTest, FileNameIsAfterLastSlashOnly) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string names[] = {"a:b.htm", "a\\b.htm", "plain.htm"};
     for (const std::string& name : names) {
         WriteFile(dir / name, "<title>x</title>");
@@ -247,7 +247,7 @@ TEST(ReadPageInfoTest, FileNameIsAfterLastSlashOnly) {
 }
 
 TEST(ReadPageInfoTest, DirectoryIsRefused) {
-    TempDir dir;
+    ScratchFolder dir;
     TCatalogueBuilder builder;
     TCatEntry entry("d", "", "", 0, 0);
     EXPECT_THROW(builder.ReadPageInfo(dir.Path(), entry), EInOutError);

@@ -23,7 +23,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_search.h"
-#include "platform/scratch_folder.h"
+#include "support/fixtures.h"
 
 namespace quorvel {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/datetime.h"
-#include "platform/scratch_folder.h"
+#include "support/fixtures.h"
 
 namespace quorvel {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/errors.h"
 #include "platform/launch.h"
-#include "platform/scratch_folder.h"
+#include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 
