@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -356,17 +357,50 @@ TChildFigures RunPageChild(const std::string& path, int probe, bool sampleText) 
     return figures;
 }
 
+// The scratch files and their folder, for the interrupt handler: a
+// benchmark stopped with Ctrl-C must not leave 256 MiB behind. Plain arrays,
+// since the handler may use nothing that allocates.
+char gScratchPaths[2][4096];
+char gScratchFolder[4096];
+
+void RemoveScratchOnSignal(int signal) {
+    for (auto& path : gScratchPaths)
+        if (path[0] != '\0')
+            ::unlink(path);
+    if (gScratchFolder[0] != '\0')
+        ::rmdir(gScratchFolder);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void CopyForSignal(char (&slot)[4096], const std::string& path) {
+    if (path.size() < sizeof slot)
+        std::memcpy(slot, path.c_str(), path.size() + 1);
+}
+
 // A file that is removed when the benchmark is done with it, however it ends.
 class TScratchFile {
 public:
-    explicit TScratchFile(std::string path) : path_(std::move(path)) {}
-    ~TScratchFile() { ::unlink(path_.c_str()); }
+    explicit TScratchFile(std::string path) : path_(std::move(path)) {
+        for (auto& slot : gScratchPaths)
+            if (slot[0] == '\0') {
+                CopyForSignal(slot, path_);
+                slot_ = slot;
+                break;
+            }
+    }
+    ~TScratchFile() {
+        if (slot_)
+            slot_[0] = '\0';
+        ::unlink(path_.c_str());
+    }
     TScratchFile(const TScratchFile&) = delete;
     TScratchFile& operator=(const TScratchFile&) = delete;
     const std::string& Path() const { return path_; }
 
 private:
     std::string path_;
+    char* slot_ = nullptr;
 };
 
 void WriteExact(int fd, const char* data, size_t size, const std::string& path) {
@@ -545,6 +579,8 @@ std::string MakeWorkFolder(const std::string& requested) {
 }
 
 int Main(int argc, char** argv) {
+    // Progress lines show as they happen, also when the output goes to a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     TOptions options = ParseOptions(argc, argv);
     const std::string folder = options.corpus + "/pages/";
     const std::string programFolder = options.corpus + "/program/";
@@ -579,6 +615,11 @@ int Main(int argc, char** argv) {
     // Memory first, while this process is still small: a child's ru_maxrss
     // starts from its parent's peak.
     std::string work = MakeWorkFolder(options.work);
+    if (options.work.empty())
+        CopyForSignal(gScratchFolder, work);
+    std::signal(SIGINT, RemoveScratchOnSignal);
+    std::signal(SIGTERM, RemoveScratchOnSignal);
+    std::signal(SIGHUP, RemoveScratchOnSignal);
     {
         // Each measured child is paired with a child on the 1 KiB page
         // started right before it, so that both inherit the same peak.
@@ -600,6 +641,7 @@ int Main(int argc, char** argv) {
     }
     if (options.work.empty())
         ::rmdir(work.c_str());
+    gScratchFolder[0] = '\0';
 
     for (int probe : {1, 0}) {
         std::printf("reads: every page with Probe %d, SampleText on ...\n", probe);
