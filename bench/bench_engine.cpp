@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -31,7 +32,6 @@
 #include <exception>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,10 +55,14 @@ constexpr uint64_t kMemoryBound = 4 * kMiB;
 constexpr double kBuilderOverFloor = 1.5;
 constexpr double kJobOverBuilder = 1.05;
 
-[[noreturn]] void Fail(const std::string& what) {
-    std::fprintf(stderr, "bench_engine: %s\n", what.c_str());
-    std::exit(2);
-}
+// A failure of the benchmark itself (bad arguments, a full disk). Raised,
+// not exited on, so that the scratch pages are removed on the way out.
+class EBenchFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void Fail(const std::string& what) { throw EBenchFailure(what); }
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
@@ -403,6 +407,27 @@ private:
     char* slot_ = nullptr;
 };
 
+// Closes a descriptor that a failed write leaves open.
+class TFdGuard {
+public:
+    explicit TFdGuard(int fd) : fd_(fd) {}
+    ~TFdGuard() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    TFdGuard(const TFdGuard&) = delete;
+    TFdGuard& operator=(const TFdGuard&) = delete;
+    // Closes now and answers whether the close succeeded.
+    bool Close() {
+        int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
 void WriteExact(int fd, const char* data, size_t size, const std::string& path) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
@@ -422,6 +447,7 @@ void WriteOneLinePage(const std::string& path, uint64_t size) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         Fail("cannot create " + path + ": " + std::strerror(errno));
+    TFdGuard guard(fd);
     static const char kText[] = "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod ";
     std::string block;
     while (block.size() < 64 * kKiB)
@@ -433,7 +459,7 @@ void WriteOneLinePage(const std::string& path, uint64_t size) {
         WriteExact(fd, block.data(), n, path);
         left -= n;
     }
-    if (::close(fd) != 0)
+    if (!guard.Close())
         Fail("cannot write " + path + ": " + std::strerror(errno));
 }
 
@@ -446,8 +472,10 @@ void WriteSmallPage(const std::string& path) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         Fail("cannot create " + path + ": " + std::strerror(errno));
+    TFdGuard guard(fd);
     WriteExact(fd, text.data(), text.size(), path);
-    ::close(fd);
+    if (!guard.Close())
+        Fail("cannot write " + path + ": " + std::strerror(errno));
 }
 
 // The difference of two children's peaks; both measures must stay below the
@@ -617,6 +645,16 @@ int Main(int argc, char** argv) {
     std::string work = MakeWorkFolder(options.work);
     if (options.work.empty())
         CopyForSignal(gScratchFolder, work);
+    // A scratch folder made here goes again however the run ends; one the
+    // user named stays.
+    struct TFolderGuard {
+        std::string path;
+        ~TFolderGuard() {
+            if (!path.empty())
+                ::rmdir(path.c_str());
+            gScratchFolder[0] = '\0';
+        }
+    } folderGuard{options.work.empty() ? work : std::string()};
     std::signal(SIGINT, RemoveScratchOnSignal);
     std::signal(SIGTERM, RemoveScratchOnSignal);
     std::signal(SIGHUP, RemoveScratchOnSignal);
@@ -639,9 +677,6 @@ int Main(int argc, char** argv) {
         ReportMemory("2 memory, largest corpus page (Probe 0)", largestFigures, base,
                      Format("%s, %llu bytes", largestName.c_str(), (unsigned long long)largest));
     }
-    if (options.work.empty())
-        ::rmdir(work.c_str());
-    gScratchFolder[0] = '\0';
 
     for (int probe : {1, 0}) {
         std::printf("reads: every page with Probe %d, SampleText on ...\n", probe);
@@ -754,5 +789,10 @@ int Main(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[1]) == "page-child")
         return quorvel::bench::PageChild(argv[2], std::atoi(argv[3]), std::string(argv[4]) == "1");
-    return quorvel::bench::Main(argc, argv);
+    try {
+        return quorvel::bench::Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_engine: %s\n", e.what());
+        return 2;
+    }
 }

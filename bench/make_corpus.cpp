@@ -25,7 +25,7 @@
 
 namespace {
 
-// splitmix64: small, fast and fully specified, unlike the standard
+// splitmix64: small, fast and fully defined, unlike the standard
 // distributions whose results differ between library versions.
 class TRandom {
 public:
