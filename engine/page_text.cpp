@@ -2,6 +2,7 @@
 // knows only the opening tags it looks for, the angle brackets of markup and
 // script and applet blocks, which it skips.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -29,14 +30,34 @@ std::string Trim(const std::string& s) {
     return s.substr(first, last - first);
 }
 
-// Only a to z and A to Z change, so positions in the copy are those of the
-// line. The copy reuses its storage from line to line.
-void UpperInto(const std::string& line, std::string& out) {
-    out.resize(line.size());
-    for (size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
-        out[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The first occurrence of upper in the line upper-cased, at or after from,
+// without making the copy: the tag searches run over the same lines up to
+// five times a page. Only a to z are folded, so the position is the same as
+// in an upper-cased copy of the line, and a text that holds a small letter
+// is never found, as in such a copy.
+size_t FindUpper(std::string_view line, std::string_view upper, size_t from = 0) {
+    if (upper.empty() || line.size() < upper.size()) return std::string_view::npos;
+    const char first = upper[0];
+    const bool firstIsLetter = first >= 'A' && first <= 'Z';
+    const size_t last = line.size() - upper.size();
+    while (from <= last) {
+        size_t at = from;
+        if (firstIsLetter) {
+            while (at <= last && Upper(line[at]) != first) ++at;
+            if (at > last) break;
+        } else {
+            const void* hit = std::memchr(line.data() + from, first, last - from + 1);
+            if (!hit) break;
+            at = static_cast<size_t>(static_cast<const char*>(hit) - line.data());
+        }
+        size_t k = 1;
+        while (k < upper.size() && Upper(line[at + k]) == upper[k]) ++k;
+        if (k == upper.size()) return at;
+        from = at + 1;
     }
+    return std::string_view::npos;
 }
 
 void LowerInto(const std::string& line, std::string& out) {
@@ -131,18 +152,16 @@ std::string TCatalogueBuilder::FindTagText(const std::string& tag, TPageReader& 
     const std::string closing = tag.empty() ? std::string("</") : "</" + tag.substr(1);
     std::string text;
     std::string line;
-    std::string upper;
     int count = 0;
     auto counted = [&] { return Probe == 1 && ++count > kProbeLines; };
 
     reader.Restart();
     while (!reader.SeekEnd()) {
         reader.ReadLine(line);
-        UpperInto(line, upper);
-        size_t p = Find(upper, tag);
+        size_t p = FindUpper(line, tag);
         if (p != std::string::npos) {
             size_t from = p + tag.size();
-            size_t q = Find(upper, closing, from);
+            size_t q = FindUpper(line, closing, from);
             if (q != std::string::npos) {
                 text.assign(line, from, q - from);
                 return Trim(text);
@@ -150,8 +169,7 @@ std::string TCatalogueBuilder::FindTagText(const std::string& tag, TPageReader& 
             text.assign(line, from);
             while (!reader.SeekEnd()) {
                 reader.ReadLine(line);
-                UpperInto(line, upper);
-                size_t q2 = Find(upper, closing);
+                size_t q2 = FindUpper(line, closing);
                 if (q2 != std::string::npos) {
                     text.append(line, 0, q2);
                     return Trim(text);

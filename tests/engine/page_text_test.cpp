@@ -254,5 +254,32 @@ TEST(ReadPageInfoTest, DirectoryIsRefused) {
     EXPECT_EQ(entry.Title, "");
 }
 
+// A tag is found where it stands in the line upper-cased, and only there:
+// letters of the line fold, the tag's own letters do not.
+TEST(FindTagTextTest, MatchesTheLineUpperCased) {
+    struct Case {
+        const char* tag;
+        const char* line;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"<TITLE>", "<TiTlE>Mixed</tItLe>", "Mixed"},
+        {"<TITLE>", "<<TITLE<TITLE>After false starts</TITLE>", "After false starts"},
+        {"<TITLE>", "<TITL", ""},
+        {"<title>", "<title>small tag</title>", ""},
+        {"TITLE>", "<title>no bracket</title>", "no bracket</title>"},
+        {"<H1>", "x<h1>a</h2>b</H1>", "a</h2>b"},
+        {"<H1>", "<h1>\xe9t\xc9</h1>", "\xe9t\xc9"},
+    };
+    ScratchFolder dir;
+    for (const Case& c : cases) {
+        const std::string path = dir / "p.htm";
+        WriteFile(path, c.line);
+        TCatalogueBuilder builder;
+        TPageReader reader(path);
+        EXPECT_EQ(builder.FindTagText(c.tag, reader), c.text) << c.tag << " in " << c.line;
+    }
+}
+
 }  // namespace
 }  // namespace quorvel
