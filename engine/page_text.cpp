@@ -31,52 +31,45 @@ std::string Trim(const std::string& s) {
 }
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// The first occurrence of upper in the line upper-cased, at or after from,
-// without making the copy: the tag searches run over the same lines up to
-// five times a page. Only a to z are folded, so the position is the same as
-// in an upper-cased copy of the line, and a text that holds a small letter
-// is never found, as in such a copy.
-size_t FindUpper(std::string_view line, std::string_view upper, size_t from = 0) {
-    if (upper.empty() || line.size() < upper.size()) return std::string_view::npos;
-    const char first = upper[0];
-    const bool firstIsLetter = first >= 'A' && first <= 'Z';
-    const size_t last = line.size() - upper.size();
-    while (from <= last) {
-        size_t at = from;
-        if (firstIsLetter) {
-            while (at <= last && Upper(line[at]) != first) ++at;
-            if (at > last) break;
-        } else {
-            const void* hit = std::memchr(line.data() + from, first, last - from + 1);
+using Fold = char (*)(char);
+
+bool StandsAt(std::string_view line, size_t at, std::string_view what, Fold fold) {
+    if (what.empty() || line.size() - at < what.size()) return false;
+    for (size_t k = 0; k < what.size(); ++k) {
+        if (fold(line[at + k]) != what[k]) return false;
+    }
+    return true;
+}
+
+// The first position at or after from where a or b (b may be empty) stands
+// in the line with its letters folded by fold, found without making a folded
+// copy: the searches run over the same lines up to seven times a page. Only
+// a to z or A to Z fold, so positions are those of a folded copy, and a text
+// holding a letter of the other case is never found, as in such a copy. An
+// empty text is never found.
+size_t FindFolded(std::string_view line, Fold fold, std::string_view a, std::string_view b = {},
+                  size_t from = 0) {
+    if (a.empty()) return std::string_view::npos;
+    // Texts that begin with the same byte, one that folding leaves alone,
+    // are found by looking for that byte alone.
+    const char first = a[0];
+    const bool quick = fold(first) == first && Upper(first) == first && Lower(first) == first &&
+                       (b.empty() || b[0] == first);
+    for (size_t at = from; at < line.size(); ++at) {
+        if (quick) {
+            const void* hit = std::memchr(line.data() + at, first, line.size() - at);
             if (!hit) break;
             at = static_cast<size_t>(static_cast<const char*>(hit) - line.data());
         }
-        size_t k = 1;
-        while (k < upper.size() && Upper(line[at + k]) == upper[k]) ++k;
-        if (k == upper.size()) return at;
-        from = at + 1;
+        if (StandsAt(line, at, a, fold) || StandsAt(line, at, b, fold)) return at;
     }
     return std::string_view::npos;
 }
 
-void LowerInto(const std::string& line, std::string& out) {
-    out.resize(line.size());
-    for (size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
-        out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-}
-
-// The first occurrence of what in s at or after from; an empty text is
-// never found.
-size_t Find(std::string_view s, std::string_view what, size_t from = 0) {
-    if (what.empty()) return std::string_view::npos;
-    return s.find(what, from);
-}
-
-size_t FindEither(std::string_view s, std::string_view a, std::string_view b, size_t from = 0) {
-    return std::min(Find(s, a, from), Find(s, b, from));
+size_t FindUpper(std::string_view line, std::string_view upper, size_t from = 0) {
+    return FindFolded(line, Upper, upper, {}, from);
 }
 
 constexpr std::string_view kOpenScript = "<script";
@@ -92,21 +85,20 @@ constexpr std::string_view kCloseApplet = "</applet";
 // ordinary text. Skipping on to a closing tag on some later line instead
 // would lose the page's text up to there. An opening tag with no closing
 // tag after it on the line starts a block over the following lines.
-bool OpensBlock(std::string& line, std::string& lower) {
+bool OpensBlock(std::string& line) {
     size_t from = 0;
     for (;;) {
-        size_t open = FindEither(lower, kOpenScript, kOpenApplet, from);
+        size_t open = FindFolded(line, Lower, kOpenScript, kOpenApplet, from);
         if (open == std::string::npos) return false;
-        size_t close = FindEither(lower, kCloseScript, kCloseApplet, open + kOpenScript.size());
+        size_t close = FindFolded(line, Lower, kCloseScript, kCloseApplet, open + kOpenScript.size());
         if (close == std::string::npos) return true;
         line.erase(open, close - open);
-        lower.erase(open, close - open);
         from = open;
     }
 }
 
-bool ClosesBlock(const std::string& lower) {
-    return FindEither(lower, kCloseScript, kCloseApplet) != std::string::npos;
+bool ClosesBlock(const std::string& line) {
+    return FindFolded(line, Lower, kCloseScript, kCloseApplet) != std::string::npos;
 }
 
 }  // namespace
@@ -187,7 +179,6 @@ std::string TCatalogueBuilder::FindTagText(const std::string& tag, TPageReader& 
 std::string TCatalogueBuilder::ReadPlainText(int limit, TPageReader& reader) {
     std::string text;
     std::string line;
-    std::string lower;
     int depth = 0;
     int count = 0;
     const auto full = [&] { return static_cast<long long>(text.size()) > limit; };
@@ -196,14 +187,12 @@ std::string TCatalogueBuilder::ReadPlainText(int limit, TPageReader& reader) {
     reader.Restart();
     while (!reader.SeekEnd()) {
         reader.ReadLine(line);
-        LowerInto(line, lower);
-        if (OpensBlock(line, lower)) {
+        if (OpensBlock(line)) {
             // The block's lines are read without skipping blanks; the line
             // that closes it (or the last line, when none does) is kept whole.
             while (!reader.AtEnd()) {
                 reader.ReadLine(line);
-                LowerInto(line, lower);
-                if (ClosesBlock(lower)) break;
+                if (ClosesBlock(line)) break;
             }
         }
         for (char c : line) {
