@@ -29,6 +29,19 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
     return fd;
 }
 
+// A name that cannot be found because its folder is missing is a bad path,
+// not a missing file, as the system's own error codes tell them apart.
+[[noreturn]] void RaiseOpenError(int error, const std::string& path) {
+    if (error == ENOENT) {
+        const std::string folder = ExtractFilePath(path);
+        struct stat st {};
+        if (!folder.empty() && stat(folder.c_str(), &st) != 0 && errno == ENOENT)
+            throw EInOutError(kErrorPathNotFound);
+    }
+    RaiseInOutError(error);
+}
+
+
 // Writes all of data or reports the errno of the write that failed.
 int WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
@@ -87,7 +100,7 @@ void TReadFile::Open(const std::string& path) {
     // O_NONBLOCK so that opening a FIFO without a writer returns at once;
     // the kind check below then refuses it before anything is read.
     const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) RaiseInOutError(errno);
+    if (fd < 0) RaiseOpenError(errno, path);
     struct stat st {};
     if (fstat(fd, &st) != 0) {
         const int error = errno;
@@ -98,12 +111,7 @@ void TReadFile::Open(const std::string& path) {
         close(fd);
         throw EInOutError(kErrorAccessDenied);
     }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-        const int error = errno;
-        close(fd);
-        RaiseInOutError(error);
-    }
+    // O_NONBLOCK stays set: reads of a regular file never block anyway.
     fd_ = fd;
     ++ReadFileStats().Opens;
 }
@@ -192,7 +200,7 @@ void WriteFileAtomically(const std::string& path, const std::string& content) {
         fd = OpenRetrying(sideName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) RaiseInOutError(errno);
+    if (fd < 0) RaiseOpenError(errno, sideName);
 
     auto fail = [&](int error) {
         CloseQuietly(fd);

@@ -138,6 +138,7 @@ TEST(ReadFile, RefusesWhatCannotBeOpenedOrIsNoRegularFile) {
     };
     const Case cases[] = {
         {"missing.htm", kErrorFileNotFound, "File not found"},
+        {"missing/inside.htm", kErrorPathNotFound, "Invalid filename"},
         {"file/inside.htm", kErrorPathNotFound, "Invalid filename"},
         {"folder.htm", kErrorAccessDenied, "File access denied"},
         {"fifo.htm", kErrorAccessDenied, "File access denied"},
@@ -244,7 +245,7 @@ TEST(WriteFileAtomically, FailedCreationOrRenameRaisesAndLeavesNothing) {
         int code;
     };
     const Case cases[] = {
-        {"missing/out.htm", kErrorFileNotFound},
+        {"missing/out.htm", kErrorPathNotFound},
         {"file/out.htm", kErrorPathNotFound},
         {"taken.htm", kErrorAccessDenied},  // a folder of that name is never replaced
     };
