@@ -1,6 +1,8 @@
 #include "app/catalogue_job.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <utility>
@@ -178,6 +180,10 @@ void TCatalogueJob::WriteCatalogue(const TStringList& lines) const
         content += line;
         content += "\r\n";
     }
+    // A catalogue that may not be written (the user protected it) fails as
+    // its creation would; the copy renamed over it would get past that.
+    if (::faccessat(AT_FDCWD, OutputFile.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
+        RaiseInOutError(errno);
     // Written beside and renamed over: a failed write leaves an earlier
     // catalogue whole.
     WriteFileAtomically(OutputFile, content);

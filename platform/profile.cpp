@@ -26,8 +26,13 @@
 // - a write whose section, key or value could not be read back as given (a
 //   line end or NUL anywhere, "=" in the key, "]" in the section, an empty
 //   key, a key starting with ";" or "[") is refused and reports failure
-//   rather than damaging the file.
+//   rather than damaging the file;
+// - a file that this process may not write is left as it is and the write
+//   fails, although the folder would let a new copy be renamed over it.
 #include "platform/profile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <exception>
@@ -224,7 +229,11 @@ bool WriteProfileString(const std::string& path, const std::string& section,
     if (!CanWrite(sectionName, keyName, value)) return false;
 
     std::string text;
-    if (LoadFile(path, text) == LoadResult::Failed) return false;
+    const LoadResult loaded = LoadFile(path, text);
+    if (loaded == LoadResult::Failed) return false;
+    // The copy renamed over the file would get past a file that may not be
+    // written (the user protected it), as a write in place never does.
+    if (loaded == LoadResult::Loaded && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
     std::vector<Line> lines = SplitLines(text);
     Location loc = Locate(text, lines, sectionName, keyName);
 

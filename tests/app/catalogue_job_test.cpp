@@ -22,6 +22,7 @@
 #include "platform/errors.h"
 #include "platform/program_path.h"
 #include "support/fixtures.h"
+#include "support/ordinary_user.h"
 
 namespace quorvel {
 namespace {
@@ -402,6 +403,37 @@ TEST_F(CatalogueJobTest, UnsavedCatalogueStaysHiddenAndIsNotListedAgain)
         if (run == 0) first = job.OutputFile;
         else EXPECT_NE(job.OutputFile, first);
     }
+}
+
+// A saved catalogue without write permission is one the user protected: the
+// run fails with the error of the creation, as a write in place would, even
+// though the folder would let a new copy be renamed over it.
+TEST_F(CatalogueJobTest, ReadOnlyCatalogueIsNotReplaced)
+{
+    Page("page.htm", "Page");
+    const std::string earlier = site_.Write("aaIndex.htm", "protected\r\n");
+    ASSERT_EQ(::chmod(earlier.c_str(), 0444), 0);
+    // Everything else is open to the ordinary user: only the mode protects it.
+    ASSERT_EQ(::chmod(site_.Path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(program_.Path().c_str(), 0755), 0);
+    const std::string page = site_ / "page.htm";
+    const auto result = test::AsOrdinaryUser([&page] {
+        TRecordingFace face;
+        TCatalogueJob job(face, {"cat", page});
+        try {
+            job.RunCatalogue();
+        } catch (const Exception& e) {
+            return e.Message() + " / " + face.Calls.back();
+        }
+        return std::string("no error");
+    });
+    if (!result) GTEST_SKIP() << "cannot run as an ordinary user here";
+    EXPECT_EQ(*result, "File access denied / close");
+    EXPECT_EQ(ReadWhole(earlier), "protected\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(earlier.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::geteuid()) << "the catalogue was replaced by another user's copy";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(site_.Path()), {}), 2);
 }
 
 }  // namespace

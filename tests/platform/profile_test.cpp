@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+
+#include "support/ordinary_user.h"
 
 namespace quorvel {
 namespace {
@@ -273,6 +277,32 @@ TEST_F(ProfileTest, WriteFailuresReportFalseAndLoseNothing) {
         ++entries;
     }
     EXPECT_EQ(entries, 3u);
+}
+
+// A settings file without write permission is one the user protected: the
+// write fails as it does in place, even though the folder would let a new
+// copy be renamed over it.
+TEST_F(ProfileTest, ReadOnlyFileIsNotReplaced) {
+    const std::string before = "[Options]\r\nA=1\r\n";
+    Put(ini_, before);
+    ASSERT_EQ(chmod(ini_.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+    const std::string ini = ini_;
+    const auto result = test::AsOrdinaryUser([&ini] {
+        const bool changed = WriteProfileString(ini, "Options", "A", "2");
+        const bool added = WriteProfileString(ini, "Options", "B", "3");
+        return std::string(changed ? "changed" : "kept") + " " + (added ? "added" : "kept") + " " +
+               GetProfileString(ini, "Options", "A", "<default>");
+    });
+    if (!result) GTEST_SKIP() << "cannot run as an ordinary user here";
+    EXPECT_EQ(*result, "kept kept 1");
+    EXPECT_EQ(Get(ini_), before);
+    struct stat st {};
+    ASSERT_EQ(stat(ini_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(st.st_uid, geteuid()) << "the file was replaced by another user's copy";
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 }  // namespace
