@@ -98,18 +98,26 @@ void TTerminalFace::ProcessMessages()
 std::string TTerminalFace::LineText() const
 {
     std::string bar;
+    std::string count;
     if (maxValue_ > 0) {
         const int filled = static_cast<int>(static_cast<long long>(progress_) * kBarWidth / maxValue_);
-        bar = " [" + std::string(filled, '#') + std::string(kBarWidth - filled, '-') + "] " +
-              std::to_string(progress_) + "/" + std::to_string(maxValue_);
+        count = " " + std::to_string(progress_) + "/" + std::to_string(maxValue_);
+        bar = " [" + std::string(filled, '#') + std::string(kBarWidth - filled, '-') + "]" + count;
     }
-    // The line must never wrap, or "\r" would no longer take it back.
-    const int room = std::max(8, columns_ - 1 - static_cast<int>(bar.size()));
+    // The line must never wrap, or "\r" would no longer take it back. Where
+    // the bar leaves too little room for a name, the count stands alone, and
+    // on a terminal narrower still the name does.
+    constexpr int kLeastNameRoom = 8;
+    const int width = std::max(1, columns_ - 1);
+    if (static_cast<int>(bar.size()) + kLeastNameRoom > width) bar = count;
+    if (static_cast<int>(bar.size()) + kLeastNameRoom > width) bar.clear();
+    const int room = width - static_cast<int>(bar.size());
     std::string label = TerminalSafeText(label_);
     if (static_cast<int>(label.size()) > room) {
-        size_t cut = static_cast<size_t>(room - 3);
+        const std::string dots = room > 3 ? "..." : "";
+        size_t cut = static_cast<size_t>(room) - dots.size();
         while (cut > 0 && (static_cast<unsigned char>(label[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
-        label = label.substr(0, cut) + "...";
+        label = label.substr(0, cut) + dots;
     }
     return label + bar;
 }

@@ -97,6 +97,7 @@ TEST(TerminalFaceTest, LineText)
         int pages;
         std::string label;
         std::string line;
+        unsigned short columns = 40;
     };
     const Case cases[] = {
         {"before the maximum is known", 0, 0, "/w/", "/w/"},
@@ -108,11 +109,16 @@ TEST(TerminalFaceTest, LineText)
         {"long name", 1, 1, "a-very-long-page-name.htm", "a-very-lo... [####################] 1/1"},
         // A cut never splits a UTF-8 character.
         {"long UTF-8 name", 1, 1, "abcdefgh\xC3\xA9xyz.htm", "abcdefgh... [####################] 1/1"},
+        // Too narrow for the bar and a name: the count alone, then the name
+        // alone, so the line still never wraps.
+        {"narrow terminal", 3, 1, "a-very-long-page-name.htm", "a-very-long-... 1/3", 20},
+        {"very narrow terminal", 3, 1, "a-very-long-page-name.htm", "a-very...", 10},
+        {"narrower than the dots", 3, 1, "abcdef.htm", "ab", 3},
     };
-    PseudoTerminal terminal(40);
-    ASSERT_GE(terminal.Slave(), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        PseudoTerminal terminal(c.columns);
+        ASSERT_GE(terminal.Slave(), 0);
         TTerminalFace face(terminal.Slave());
         if (c.pages == 0) face.ShowFolder(c.label);
         for (int i = 0; i < c.pages; ++i) {
@@ -120,7 +126,7 @@ TEST(TerminalFaceTest, LineText)
             face.PageDone(c.label);
         }
         EXPECT_EQ(face.LineText(), c.line);
-        EXPECT_LE(face.LineText().size(), 39u);
+        EXPECT_LE(face.LineText().size(), c.columns - 1u);
         terminal.Drain();
     }
 }
