@@ -269,7 +269,7 @@ std::string CreateTempFileName(const std::string& folder, const std::string& pre
         if (lastError != EEXIST) break;
         number = number >= 0xFFFF ? 1 : number + 1;
     }
-    RaiseInOutError(lastError);
+    RaiseOpenError(lastError, dir + prefix);
 }
 
 }  // namespace quorvel

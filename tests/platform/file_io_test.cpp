@@ -430,7 +430,7 @@ TEST(CreateTempFileName, MissingFolderRaises) {
         CreateTempFileName(dir / "missing/", "$");
         FAIL() << "created";
     } catch (const EInOutError& e) {
-        EXPECT_EQ(e.ErrorCode(), kErrorFileNotFound);
+        EXPECT_EQ(e.ErrorCode(), kErrorPathNotFound);
     }
 }
 
