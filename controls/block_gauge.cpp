@@ -202,16 +202,20 @@ void TBlockGauge::DrawBar()
     FitPicture();
     if (picture_.isNull())
         return;
-    const int before = drawnTo_;
+    Columns painted;
     {
         QPainter painter(&picture_);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        Bar(painter);
+        painted = Bar(painter);
     }
-    // The span just painted, with the spread of the wide pens, goes to the
-    // screen now.
-    const int from = std::min(before, drawnTo_) - 3;
-    const int to = drawnTo_ < before ? width() : std::max(before, drawnTo_) + 3;
+    if (painted.from > painted.to)
+        return;
+    // Everything the step painted, with the spread of the wide pens, goes to
+    // the screen now. A lowering step also paints again the blocks left of
+    // its new end, from 2 * pos - DrawnTo on, and those must reach the
+    // screen as well.
+    const int from = painted.from - 3;
+    const int to = painted.to + 3;
     const QRect span(from, 0, to - from + 1, height());
     if (isVisible())
         repaint(span);
@@ -219,7 +223,7 @@ void TBlockGauge::DrawBar()
         update(span);
 }
 
-void TBlockGauge::Bar(QPainter& painter)
+TBlockGauge::Columns TBlockGauge::Bar(QPainter& painter)
 {
     const int w = width();
     const int h = height();
@@ -240,13 +244,17 @@ void TBlockGauge::Bar(QPainter& painter)
         drawnTo_ = inset_;
         painter.fillRect(QRect(frameWidth_, frameWidth_, w - 2 * frameWidth_, h - 2 * frameWidth_),
                          back);
-        return;
+        return {frameWidth_, w - frameWidth_ - 1};
     }
+    Columns painted{pos, pos - 1};
     if (pos < drawnTo_) {
         drawnTo_ = std::max(2 * pos - drawnTo_, int{inset_});
         FillPolygon(painter, back, 2, pos, top, right, bottom);
+        painted = {pos, right};
     }
     if (pos != drawnTo_) {
+        painted.from = std::min({painted.from, drawnTo_ - 1, pos});
+        painted.to = std::max({painted.to, drawnTo_, pos});
         FillPolygon(painter, fore, 2, drawnTo_, top, pos, bottom);
         const int separatorWidth = gap_ == gLarge ? 3 : 2;
         // Separators stand at column 2 and every BlockWidth columns on,
@@ -260,6 +268,7 @@ void TBlockGauge::Bar(QPainter& painter)
         }
     }
     drawnTo_ = pos;
+    return painted;
 }
 
 void TBlockGauge::RepaintWhole()

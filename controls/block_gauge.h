@@ -84,8 +84,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The columns that one run of the bar painting touched, before the
+    // spread of the wide pens; from > to when it painted nothing.
+    struct Columns {
+        int from;
+        int to;
+    };
+
     void RepaintWhole();
-    void Bar(QPainter& painter);
+    Columns Bar(QPainter& painter);
     void FitPicture();
     void UpdateBorder();
 

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -507,6 +510,58 @@ TEST(BlockGauge, WhileLoadingSettersOnlyStoreAndLoadedPaintsOnce)
     expected->SetBorderWidth(bwThin);
     expected->SetProgress(2);
     EXPECT_TRUE(SamePicture(*gauge, *expected));
+}
+
+// What the window shows of the gauge now, taken from the window's own
+// surface rather than painted afresh.
+QImage OnScreen(QWidget& window, const TBlockGauge& gauge)
+{
+    QScreen* screen = window.screen();
+    const QRect area = gauge.geometry();
+    return screen->grabWindow(window.winId(), area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(BlockGauge, AfterEveryStepTheScreenShowsThePicture)
+{
+    // Steps up one column at a time and back down in long strides, so that
+    // a lowering step also paints again the blocks left of its new end.
+    struct Case {
+        TGaugeGap gap;
+        int max;
+        std::vector<int> path;
+    };
+    std::vector<int> upAndDown;
+    for (int p = 1; p <= 170; ++p)
+        upAndDown.push_back(p);
+    for (int p : {150, 120, 119, 100, 61, 60, 30, 3, 0})
+        upAndDown.push_back(p);
+    const Case cases[] = {
+        {gLarge, 170, upAndDown},
+        {gThin, 170, upAndDown},
+        {gLarge, 3, {1, 2, 3, 1, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("gap " + std::to_string(c.gap) + " MaxValue " + std::to_string(c.max));
+        QWidget window;
+        window.resize(200, 80);
+        auto* gauge = new TBlockGauge(nullptr);
+        gauge->SetParent(&window);
+        gauge->SetBounds(8, 40, 175, 15);
+        gauge->SetMaxValue(c.max);
+        gauge->SetGap(c.gap);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        for (int p : c.path) {
+            gauge->SetProgress(p);
+            ASSERT_TRUE(OnScreen(window, *gauge) ==
+                        gauge->Picture().convertToFormat(QImage::Format_RGB32))
+                << "after the step to " << p;
+        }
+        delete gauge;
+    }
 }
 
 TEST(BlockGauge, TheScreenShowsThePicture)
