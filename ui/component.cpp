@@ -40,7 +40,7 @@ TComponent::~TComponent()
     // no reference to it outlives it.
     while (!freeNotifies_.empty()) {
         TComponent* other = freeNotifies_.back();
-        freeNotifies_.pop_back();
+        Erase(freeNotifies_, other);
         Erase(other->freeNotifies_, this);
         other->Notification(this, TOperation::opRemove);
     }
@@ -94,18 +94,26 @@ void TComponent::FreeNotification(TComponent* other)
 {
     if (!other || other == this)
         return;
-    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), other) == freeNotifies_.end()) {
-        freeNotifies_.push_back(other);
-        other->freeNotifies_.push_back(this);
-    }
+    // Every request is kept, also a second one for the same pair: a label
+    // asks about its focus control and the edit that keeps the label asks
+    // about the label, and either may withdraw without silencing the other.
+    freeNotifies_.push_back(other);
+    other->freeNotifies_.push_back(this);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* other)
 {
     if (!other)
         return;
-    Erase(freeNotifies_, other);
-    Erase(other->freeNotifies_, this);
+    // Withdraws one request; the link runs both ways, so one entry goes
+    // from each side.
+    const auto mine = std::find(freeNotifies_.begin(), freeNotifies_.end(), other);
+    if (mine == freeNotifies_.end())
+        return;
+    freeNotifies_.erase(mine);
+    const auto theirs = std::find(other->freeNotifies_.begin(), other->freeNotifies_.end(), this);
+    if (theirs != other->freeNotifies_.end())
+        other->freeNotifies_.erase(theirs);
 }
 
 void TComponent::Notification(TComponent* component, TOperation operation)

@@ -63,7 +63,9 @@ public:
     void AbandonLoading();
 
     // Asks to be told (through Notification) when other is destroyed, also
-    // when other belongs to another owner.
+    // when other belongs to another owner; other is told of this one's end
+    // as well. Each request stands until it is withdrawn once, so two
+    // requests for the same pair (one from each side) are independent.
     void FreeNotification(TComponent* other);
     void RemoveFreeNotification(TComponent* other);
 

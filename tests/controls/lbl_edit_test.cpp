@@ -306,6 +306,44 @@ TEST_F(LabelledEditTest, ALabelLetGoOfOutlivesItsEdit)
     EXPECT_EQ(label->Width(), 200);
 }
 
+TEST(LabelledEditAlone, EditAndLabelHearOfEachOthersEndWhenNoFormOwnsThem)
+{
+    // No owner tells these two of each other's end: only their own links do.
+    // The edit letting go of its label must not cut the label's link to its
+    // focus control, nor the label changing its focus control cut the edit's
+    // link to its label.
+    struct Case {
+        const char* what;
+        bool destroyEdit;
+    };
+    for (const Case& c : {Case{"the edit lets go, then goes", true},
+                          Case{"the label changes its focus control, then goes", false}}) {
+        SCOPED_TRACE(c.what);
+        auto* edit = new TLblEdit(nullptr);
+        edit->SetName("edA");
+        edit->SetLabelText("Name");
+        auto* label = dynamic_cast<TEnhLabel*>(edit->LabelComponent());
+        ASSERT_NE(label, nullptr);
+        ASSERT_EQ(label->Owner(), nullptr);
+        if (c.destroyEdit) {
+            edit->SetLabelComponent(nullptr);
+            delete edit;
+            EXPECT_EQ(label->FocusControl(), nullptr);
+            int clicks = 0;
+            label->OnClick = {nullptr, [&](TComponent*) { ++clicks; }};
+            label->Click();
+            EXPECT_EQ(clicks, 1);
+            delete label;
+        } else {
+            label->SetFocusControl(nullptr);
+            delete label;
+            ASSERT_EQ(edit->LabelComponent(), nullptr);
+            EXPECT_EQ(edit->LabelText(), "");
+            delete edit;
+        }
+    }
+}
+
 TEST_F(LabelledEditTest, DisablingTheEditGivesAnEnhancedLabelTheDisabledLook)
 {
     TLblEdit* edit = MakeEdit();

@@ -82,6 +82,51 @@ TEST(Component, FreeNotificationReachesAcrossOwners)
                                              "destroy watcher"}));
 }
 
+TEST(Component, WithdrawingOneRequestLeavesTheOtherStanding)
+{
+    // Two components of different forms, each of which may have asked to
+    // hear of the other's end (a label's focus control and the edit that
+    // keeps that label). Withdrawing one request must not silence the other.
+    struct Case {
+        const char* what;
+        bool editAsks;
+        bool labelAsks;
+        bool editWithdraws;
+        bool destroyEdit;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"both ask, the edit withdraws, the edit goes", true, true, true, true,
+         {"destroy edit", "label told of edit"}},
+        {"both ask, the edit withdraws, the label goes", true, true, true, false,
+         {"destroy label", "edit told of label"}},
+        {"both ask, nobody withdraws, the label goes", true, true, false, false,
+         {"destroy label", "edit told of label"}},
+        {"only the edit asks and withdraws", true, false, true, false, {"destroy label"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> log;
+        TComponent formA(nullptr);
+        TComponent formB(nullptr);
+        auto* edit = new Recorder(&formA, &log);
+        edit->SetName("edit");
+        auto* label = new Recorder(&formB, &log);
+        label->SetName("label");
+        if (c.editAsks)
+            edit->FreeNotification(label);
+        if (c.labelAsks)
+            label->FreeNotification(edit);
+        if (c.editWithdraws)
+            edit->RemoveFreeNotification(label);
+        delete (c.destroyEdit ? edit : label);
+        EXPECT_EQ(log, c.told);
+        log.clear();
+        delete (c.destroyEdit ? label : edit);
+        EXPECT_EQ(log.size(), 1u) << "nothing is told of a component that went before";
+    }
+}
+
 TEST(Component, NamesAreUniqueAmongTheOwnersComponents)
 {
     TComponent form(nullptr);
