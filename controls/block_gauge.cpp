@@ -199,7 +199,17 @@ void TBlockGauge::Paint()
 
 void TBlockGauge::DrawBar()
 {
-    FitPicture();
+    if (picture_.size() != size()) {
+        // The widget was resized behind SetBounds' back (a layout, the
+        // window system): a fresh picture holds nothing yet, so the whole
+        // gauge is drawn, bar included.
+        Paint();
+        if (isVisible())
+            repaint();
+        else
+            update();
+        return;
+    }
     if (picture_.isNull())
         return;
     Columns painted;

@@ -564,6 +564,32 @@ TEST(BlockGauge, AfterEveryStepTheScreenShowsThePicture)
     }
 }
 
+TEST(BlockGauge, AStepAfterTheWidgetWasResizedDrawsTheWholeGauge)
+{
+    // A layout or the window system may resize the widget directly; the
+    // next step must not draw its bar onto a picture that holds nothing else.
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        QWidget window;
+        window.resize(200, 80);
+        auto* gauge = new TBlockGauge(nullptr);
+        gauge->SetParent(&window);
+        gauge->SetBounds(8, 40, 175, 15);
+        gauge->SetMaxValue(3);
+        if (shown)
+            window.show();
+        gauge->SetProgress(1);
+        gauge->resize(120, 20);
+        gauge->SetProgress(2);
+        auto expected = ProgressWindowGauge();
+        expected->SetBounds(8, 40, 120, 20);
+        expected->SetProgress(2);
+        EXPECT_EQ(gauge->DrawnTo(), expected->DrawnTo());
+        EXPECT_TRUE(SamePicture(*gauge, *expected));
+        delete gauge;
+    }
+}
+
 TEST(BlockGauge, TheScreenShowsThePicture)
 {
     QWidget window;
