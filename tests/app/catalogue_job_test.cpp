@@ -22,7 +22,7 @@
 #include "platform/errors.h"
 #include "platform/program_path.h"
 #include "support/fixtures.h"
-#include "support/ordinary_user.h"
+#include "support/in_child.h"
 
 namespace quorvel {
 namespace {

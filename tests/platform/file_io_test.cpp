@@ -24,6 +24,7 @@
 #include "platform/errors.h"
 #include "platform/file_search.h"
 #include "support/fixtures.h"
+#include "support/in_child.h"
 
 namespace quorvel {
 namespace {
@@ -262,33 +263,6 @@ TEST(WriteFileAtomically, FailedCreationOrRenameRaisesAndLeavesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(dir / "taken.htm"));
 }
 
-// Runs body in a child process and returns what it wrote to the pipe, so a
-// process-wide limit or a private mount never touches the test program.
-std::string InChild(const std::function<std::string()>& body) {
-    int fds[2];
-    if (pipe(fds) != 0) return "pipe failed";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        std::string result;
-        try {
-            result = body();
-        } catch (const std::exception& e) {
-            result = std::string("exception: ") + e.what();
-        }
-        (void)!write(fds[1], result.data(), result.size());
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string result;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) result.append(buffer, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return result;
-}
 
 std::string FailedWriteOutcome(const std::string& path, const std::string& content) {
     try {
@@ -302,7 +276,7 @@ std::string FailedWriteOutcome(const std::string& path, const std::string& conte
 TEST(WriteFileAtomically, WriteFailingMidwayKeepsTheOldFile) {
     ScratchFolder dir;
     const std::string path = dir.Write("aaIndex.htm", "old catalogue");
-    const std::string outcome = InChild([&] {
+    const std::string outcome = *test::InChild([&] {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit failed");
@@ -319,7 +293,7 @@ TEST(WriteFileAtomically, FullDiskIsDiskFullAndKeepsTheOldFile) {
     ASSERT_EQ(mkdir(mountPoint.c_str(), 0755), 0);
     // The tiny file system lives in the child's own mount namespace and
     // vanishes with it; the checks run there too.
-    const std::string outcome = InChild([&]() -> std::string {
+    const std::string outcome = *test::InChild([&]() -> std::string {
         if (unshare(CLONE_NEWNS) != 0) return "skip: unshare: " + std::string(std::strerror(errno));
         if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
             return "skip: private mounts: " + std::string(std::strerror(errno));

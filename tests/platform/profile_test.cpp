@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "support/ordinary_user.h"
+#include "support/in_child.h"
 
 namespace quorvel {
 namespace {
