@@ -54,6 +54,18 @@ std::string Hex(QRgb rgb)
     return out.str();
 }
 
+// The separator columns of the progress window's full bar (columns 3 to
+// 170) for a block width.
+std::set<int> SeparatorColumns(int blockWidth)
+{
+    std::set<int> columns;
+    for (int c = 3; c <= 170; ++c) {
+        if (c % blockWidth == 2)
+            columns.insert(c);
+    }
+    return columns;
+}
+
 // Checks one row of the bar, every column inside the frame. The bar is
 // ForeColor from one column before Inset (the 2-pixel outline of the
 // polygon) to barEnd; separators are BackColor; everything else is
@@ -223,11 +235,7 @@ TEST(BlockGauge, BlockWidthLimitsAreAccepted)
         gauge->SetBlockWidth(width);
         EXPECT_EQ(gauge->BlockWidth(), width);
         EXPECT_EQ(gauge->paints, 1);
-        std::set<int> separators;
-        for (int c = 3; c <= 170; ++c) {
-            if (c % width == 2)
-                separators.insert(c);
-        }
+        const std::set<int> separators = SeparatorColumns(width);
         EXPECT_EQ(BarRowMismatches(*gauge, 7, 170, separators), "") << "BlockWidth " << width;
     }
 }
@@ -421,11 +429,7 @@ TEST(BlockGauge, MaxValueLoweredBelowProgressShowsAFullBar)
     gauge->SetMaxValue(1);
     EXPECT_EQ(gauge->Progress(), 2);
     EXPECT_EQ(gauge->DrawnTo(), 170);
-    std::set<int> separators;
-    for (int c = 3; c <= 170; ++c) {
-        if (c % 15 == 2)
-            separators.insert(c);
-    }
+    const std::set<int> separators = SeparatorColumns(15);
     EXPECT_EQ(BarRowMismatches(*gauge, 7, 170, separators), "");
 }
 
@@ -480,11 +484,7 @@ TEST(BlockGauge, LargeGapWidensTheSeparators)
     auto gauge = ProgressWindowGauge();
     gauge->SetGap(gLarge);
     gauge->SetProgress(3);
-    std::set<int> separators;
-    for (int c = 3; c <= 170; ++c) {
-        if (c % 15 == 2)
-            separators.insert(c);
-    }
+    const std::set<int> separators = SeparatorColumns(15);
     EXPECT_EQ(BarRowMismatches(*gauge, 7, 170, separators), "");
 }
 
