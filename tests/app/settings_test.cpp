@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 
 #include "platform/errors.h"
 #include "platform/program_path.h"
+#include "support/fixtures.h"
 
 namespace quorvel {
 namespace {
@@ -22,27 +22,11 @@ namespace fs = std::filesystem;
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quorvel-settings-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern + "/";
-        ini_ = dir_ + "quorvel.ini";
-        SetProgramFolderForTesting(dir_);
-    }
-    void TearDown() override {
-        SetProgramFolderForTesting("");
-        fs::remove_all(dir_);
-    }
+    void SetUp() override { SetProgramFolderForTesting(dir_); }
+    void TearDown() override { SetProgramFolderForTesting(""); }
 
-    void PutIni(const std::string& bytes) {
-        std::ofstream out(ini_, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        ASSERT_TRUE(out.good());
-    }
-    std::string GetIni() const {
-        std::ifstream in(ini_, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    void PutIni(const std::string& bytes) { test::WriteFile(ini_, bytes); }
+    std::string GetIni() const { return test::ReadWhole(ini_); }
 
     // The nine keys, in the order one OK of the dialog writes them.
     static void WriteDialogKeys(const std::string& outPutFile, bool sample, bool browser, bool details,
@@ -59,8 +43,9 @@ protected:
         WriteFlag(kSettingsSection, "SaveCat", saveCat);
     }
 
-    std::string dir_;
-    std::string ini_;
+    test::ScratchFolder folder_;
+    const std::string dir_ = folder_.Path();
+    const std::string ini_ = dir_ + "quorvel.ini";
 };
 
 TEST_F(SettingsTest, FileLiesInTheProgramFolder) {

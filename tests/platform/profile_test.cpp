@@ -6,11 +6,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
+#include "support/fixtures.h"
 #include "support/in_child.h"
 
 namespace quorvel {
@@ -20,26 +19,29 @@ namespace fs = std::filesystem;
 
 class ProfileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quorvel-profile-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        ini_ = (fs::path(dir_) / "test.ini").string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    static void Put(const std::string& path, const std::string& bytes) { test::WriteFile(path, bytes); }
+    static std::string Get(const std::string& path) { return test::ReadWhole(path); }
 
-    static void Put(const std::string& path, const std::string& bytes) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        ASSERT_TRUE(out.good()) << path;
-    }
-    static std::string Get(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Items in the folder that are no settings file to read or replace: a
+    // regular file (which a path can only run through), a folder with a
+    // file in it, and a FIFO.
+    struct OddItems {
+        std::string regular;
+        std::string folder;
+        std::string fifo;
+    };
+    OddItems MakeOddItems() const {
+        OddItems items{dir_ + "regular", dir_ + "folder.ini", dir_ + "fifo.ini"};
+        Put(items.regular, "keep");
+        fs::create_directory(items.folder);
+        Put(items.folder + "/inside", "inside");
+        if (mkfifo(items.fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+        return items;
     }
 
-    std::string dir_;
-    std::string ini_;
+    test::ScratchFolder folder_;
+    const std::string dir_ = folder_.Path();
+    const std::string ini_ = dir_ + "test.ini";
 };
 
 // ---------------------------------------------------------------- reading
@@ -108,12 +110,7 @@ TEST_F(ProfileTest, ReadsByTheProfileRules) {
 }
 
 TEST_F(ProfileTest, UnreadableFileGivesDefault) {
-    std::string regular = (fs::path(dir_) / "regular").string();
-    Put(regular, "[Options]\nA=1\n");
-    std::string folder = (fs::path(dir_) / "folder.ini").string();
-    fs::create_directory(folder);
-    std::string fifo = (fs::path(dir_) / "fifo.ini").string();
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto [regular, folder, fifo] = MakeOddItems();
 
     const struct {
         const char* name;
@@ -246,13 +243,7 @@ TEST_F(ProfileTest, RefusesWhatWouldDamageTheFile) {
 }
 
 TEST_F(ProfileTest, WriteFailuresReportFalseAndLoseNothing) {
-    std::string regular = (fs::path(dir_) / "regular").string();
-    Put(regular, "keep");
-    std::string folder = (fs::path(dir_) / "folder.ini").string();
-    fs::create_directory(folder);
-    Put((fs::path(folder) / "inside").string(), "inside");
-    std::string fifo = (fs::path(dir_) / "fifo.ini").string();
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto [regular, folder, fifo] = MakeOddItems();
 
     const struct {
         const char* name;
