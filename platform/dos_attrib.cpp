@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/system_calls.h"
+
 namespace quorvel {
 
 namespace {
@@ -41,12 +43,12 @@ std::optional<uint32_t> ReadDosAttrib(const std::string& path) {
     // text is needed, so a small buffer is enough and ERANGE still lets the
     // full value be fetched below.
     std::string buffer(64, '\0');
-    ssize_t length = getxattr(path.c_str(), kDosAttribName, buffer.data(), buffer.size());
+    ssize_t length = SystemCalls().GetXattr(path.c_str(), kDosAttribName, buffer.data(), buffer.size());
     if (length < 0 && errno == ERANGE) {
-        const ssize_t needed = getxattr(path.c_str(), kDosAttribName, nullptr, 0);
+        const ssize_t needed = SystemCalls().GetXattr(path.c_str(), kDosAttribName, nullptr, 0);
         if (needed <= 0 || needed > 65536) return std::nullopt;
         buffer.assign(static_cast<size_t>(needed), '\0');
-        length = getxattr(path.c_str(), kDosAttribName, buffer.data(), buffer.size());
+        length = SystemCalls().GetXattr(path.c_str(), kDosAttribName, buffer.data(), buffer.size());
     }
     if (length < 0) return std::nullopt;
     buffer.resize(static_cast<size_t>(length));
@@ -57,7 +59,7 @@ bool WriteDosAttrib(const std::string& path, uint32_t bits) {
     char text[16];
     const int length = std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(bits));
     if (length <= 0) return false;
-    return setxattr(path.c_str(), kDosAttribName, text, static_cast<size_t>(length), 0) == 0;
+    return SystemCalls().SetXattr(path.c_str(), kDosAttribName, text, static_cast<size_t>(length), 0) == 0;
 }
 
 }  // namespace quorvel

@@ -14,6 +14,7 @@
 #include "platform/dos_attrib.h"
 #include "platform/errors.h"
 #include "platform/program_path.h"
+#include "platform/system_calls.h"
 
 namespace quorvel {
 
@@ -24,7 +25,7 @@ constexpr uint32_t kDosHidden = 0x02;
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
     int fd;
     do {
-        fd = open(path, flags, mode);
+        fd = SystemCalls().Open(path, flags, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -35,7 +36,8 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
     if (error == ENOENT) {
         const std::string folder = ExtractFilePath(path);
         struct stat st {};
-        if (!folder.empty() && stat(folder.c_str(), &st) != 0 && errno == ENOENT)
+        if (!folder.empty() &&
+            SystemCalls().FstatAt(AT_FDCWD, folder.c_str(), &st, 0) != 0 && errno == ENOENT)
             throw EInOutError(kErrorPathNotFound);
     }
     RaiseInOutError(error);
@@ -45,7 +47,7 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
 // Writes all of data or reports the errno of the write that failed.
 int WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
-        const ssize_t written = write(fd, data, size);
+        const ssize_t written = SystemCalls().Write(fd, data, size);
         if (written < 0) {
             if (errno == EINTR) continue;
             return errno;
@@ -60,7 +62,7 @@ int WriteAll(int fd, const char* data, size_t size) {
 // Closes without letting a failure of close replace the error being raised.
 void CloseQuietly(int fd) {
     const int saved = errno;
-    close(fd);
+    SystemCalls().Close(fd);
     errno = saved;
 }
 
@@ -82,8 +84,8 @@ void SyncFolder(const std::string& folder) {
     const int fd = OpenRetrying(folder.empty() ? "." : folder.c_str(),
                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    fsync(fd);  // durability only; the rename itself already happened
-    close(fd);
+    SystemCalls().Fsync(fd);  // durability only; the rename itself already happened
+    SystemCalls().Close(fd);
 }
 
 }  // namespace
@@ -102,13 +104,13 @@ void TReadFile::Open(const std::string& path) {
     const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) RaiseOpenError(errno, path);
     struct stat st {};
-    if (fstat(fd, &st) != 0) {
+    if (SystemCalls().Fstat(fd, &st) != 0) {
         const int error = errno;
-        close(fd);
+        CloseQuietly(fd);
         RaiseInOutError(error);
     }
     if (!S_ISREG(st.st_mode)) {
-        close(fd);
+        CloseQuietly(fd);
         throw EInOutError(kErrorAccessDenied);
     }
     // O_NONBLOCK stays set: reads of a regular file never block anyway.
@@ -121,7 +123,7 @@ size_t TReadFile::Read(void* buffer, size_t count) {
     if (count > static_cast<size_t>(SSIZE_MAX)) count = static_cast<size_t>(SSIZE_MAX);
     ssize_t got;
     do {
-        got = read(fd_, buffer, count);
+        got = SystemCalls().Read(fd_, buffer, count);
     } while (got < 0 && errno == EINTR);
     if (got < 0) RaiseInOutError(errno);
     ReadFileStats().BytesRead += static_cast<uint64_t>(got);
@@ -130,12 +132,12 @@ size_t TReadFile::Read(void* buffer, size_t count) {
 
 void TReadFile::Seek(int64_t offset) {
     if (fd_ < 0) RaiseInOutError(EBADF);
-    if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) RaiseInOutError(errno);
+    if (SystemCalls().Lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) RaiseInOutError(errno);
 }
 
 void TReadFile::Close() {
     if (fd_ >= 0) {
-        close(fd_);
+        SystemCalls().Close(fd_);
         fd_ = -1;
     }
 }
@@ -184,7 +186,7 @@ void WriteFileAtomically(const std::string& path, const std::string& content) {
     // A link is kept as a link: its target is what gets replaced.
     std::string target = path;
     struct stat linkSt {};
-    if (lstat(path.c_str(), &linkSt) == 0 && S_ISLNK(linkSt.st_mode)) {
+    if (SystemCalls().FstatAt(AT_FDCWD, path.c_str(), &linkSt, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(linkSt.st_mode)) {
         if (char* resolved = realpath(path.c_str(), nullptr)) {
             target = resolved;
             std::free(resolved);
@@ -204,34 +206,40 @@ void WriteFileAtomically(const std::string& path, const std::string& content) {
 
     auto fail = [&](int error) {
         CloseQuietly(fd);
-        unlink(sideName.c_str());
+        SystemCalls().UnlinkAt(AT_FDCWD, sideName.c_str(), 0);
         RaiseInOutError(error);
     };
 
     // The replacement keeps the mode (and, where allowed, the owner) of the
     // file it replaces, so a settings file stays as private as it was.
     struct stat old {};
-    if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        if (fchmod(fd, old.st_mode & 07777) != 0) fail(errno);
+    if (SystemCalls().FstatAt(AT_FDCWD, target.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode)) {
+        if (SystemCalls().Fchmod(fd, old.st_mode & 07777) != 0) fail(errno);
         if (old.st_uid != geteuid() || old.st_gid != getegid()) {
-            if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+            if (SystemCalls().Fchown(fd, old.st_uid, old.st_gid) != 0) {
                 // Not permitted for an ordinary user; the content matters more.
             }
         }
     }
 
     if (const int error = WriteAll(fd, content.data(), content.size())) fail(error);
-    if (fsync(fd) != 0 && errno != EINVAL) fail(errno);
-    const int closeResult = close(fd);
+    int synced;
+    do {
+        synced = SystemCalls().Fsync(fd);
+    } while (synced != 0 && errno == EINTR);
+    // EINVAL: a file system that has nothing to flush (a pipe-like special
+    // mount); the content is written all the same.
+    if (synced != 0 && errno != EINVAL) fail(errno);
+    const int closeResult = SystemCalls().Close(fd);
     const int closeError = errno;
     fd = -1;
     if (closeResult != 0 && closeError != EINTR) {
-        unlink(sideName.c_str());
+        SystemCalls().UnlinkAt(AT_FDCWD, sideName.c_str(), 0);
         RaiseInOutError(closeError);
     }
-    if (rename(sideName.c_str(), target.c_str()) != 0) {
+    if (SystemCalls().RenameAt(AT_FDCWD, sideName.c_str(), AT_FDCWD, target.c_str()) != 0) {
         const int error = errno;
-        unlink(sideName.c_str());
+        SystemCalls().UnlinkAt(AT_FDCWD, sideName.c_str(), 0);
         RaiseInOutError(error);
     }
     SyncFolder(folder);
@@ -242,7 +250,9 @@ bool SetHiddenAttribute(const std::string& path) {
     return WriteDosAttrib(path, bits.value_or(0) | kDosHidden);
 }
 
-bool DeleteFileAt(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool DeleteFileAt(const std::string& path) {
+    return SystemCalls().UnlinkAt(AT_FDCWD, path.c_str(), 0) == 0;
+}
 
 std::string CreateTempFileName(const std::string& folder, const std::string& prefix) {
     std::string dir = folder;
@@ -262,7 +272,7 @@ std::string CreateTempFileName(const std::string& folder, const std::string& pre
         const int fd =
             OpenRetrying((dir + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            close(fd);
+            SystemCalls().Close(fd);
             return name;
         }
         lastError = errno;

@@ -10,6 +10,7 @@
 
 #include "platform/datetime.h"
 #include "platform/dos_attrib.h"
+#include "platform/system_calls.h"
 
 namespace quorvel {
 
@@ -94,7 +95,7 @@ uint32_t AttributesOf(const std::string& name, const struct stat& st,
 }
 
 struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
+    void operator()(DIR* dir) const { SystemCalls().CloseDir(dir); }
 };
 
 }  // namespace
@@ -116,16 +117,22 @@ std::vector<TSearchRec> FindFiles(const std::string& pathPattern) {
         slash == std::string::npos ? pathPattern : pathPattern.substr(slash + 1);
 
     std::vector<TSearchRec> found;
-    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.empty() ? "." : folder.c_str()));
-    if (!dir) return found;
+    const int folderFd = SystemCalls().Open(folder.empty() ? "." : folder.c_str(),
+                                            O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (folderFd < 0) return found;
+    std::unique_ptr<DIR, DirCloser> dir(SystemCalls().FdOpenDir(folderFd));
+    if (!dir) {
+        SystemCalls().Close(folderFd);
+        return found;
+    }
     const int dirFd = dirfd(dir.get());
 
-    while (const dirent* entry = readdir(dir.get())) {
+    while (const dirent* entry = SystemCalls().ReadDir(dir.get())) {
         const std::string name = entry->d_name;
         if (!MatchesFilePattern(name, pattern)) continue;
         struct stat st {};
         // Links are followed; one that leads nowhere is not an item at all.
-        if (fstatat(dirFd, entry->d_name, &st, 0) != 0) continue;
+        if (SystemCalls().FstatAt(dirFd, entry->d_name, &st, 0) != 0) continue;
 
         TSearchRec rec;
         rec.Name = name;

@@ -41,6 +41,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_io.h"
+#include "platform/system_calls.h"
 
 namespace quorvel {
 
@@ -233,7 +234,7 @@ bool WriteProfileString(const std::string& path, const std::string& section,
     if (loaded == LoadResult::Failed) return false;
     // The copy renamed over the file would get past a file that may not be
     // written (the user protected it), as a write in place never does.
-    if (loaded == LoadResult::Loaded && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    if (loaded == LoadResult::Loaded && SystemCalls().FaccessAt(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
     std::vector<Line> lines = SplitLines(text);
     Location loc = Locate(text, lines, sectionName, keyName);
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/system_calls.h"
+
 namespace quorvel {
 
 namespace {
@@ -15,7 +17,7 @@ std::string RealProgramPath() {
     // buffer grows until the whole target fits.
     for (size_t size = 256; size <= 65536; size *= 2) {
         std::string buffer(size, '\0');
-        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        const ssize_t length = SystemCalls().ReadLink("/proc/self/exe", buffer.data(), buffer.size());
         if (length < 0) return {};
         if (static_cast<size_t>(length) < buffer.size()) {
             buffer.resize(static_cast<size_t>(length));

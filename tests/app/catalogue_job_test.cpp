@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -21,6 +23,7 @@
 #include "platform/datetime.h"
 #include "platform/errors.h"
 #include "platform/program_path.h"
+#include "support/fail_call.h"
 #include "support/fixtures.h"
 #include "support/in_child.h"
 
@@ -34,7 +37,11 @@ using test::SetLocalMtime;
 class TRecordingFace : public TJobFace {
 public:
     void ShowFolder(const std::string& folder) override { Calls.push_back("folder " + folder); }
-    void SetMaximum(int maxValue) override { Calls.push_back("max " + std::to_string(maxValue)); }
+    void SetMaximum(int maxValue) override
+    {
+        Calls.push_back("max " + std::to_string(maxValue));
+        if (OnMaximum) OnMaximum();
+    }
     void PageDone(const std::string& fileName) override { Calls.push_back("done " + fileName); }
     void Hide() override { Calls.push_back("hide"); }
     void Close() override { Calls.push_back("close"); }
@@ -45,7 +52,8 @@ public:
     }
 
     std::vector<std::string> Calls;
-    std::function<void()> OnMessages;
+    std::function<void()> OnMaximum;  // a page is about to be read
+    std::function<void()> OnMessages;  // a page has been read
 };
 
 const std::string kHeader = "<html><head><title>Cat</title></head><body>\n<h1>Pages</h1>\n";
@@ -377,6 +385,72 @@ TEST_F(CatalogueJobTest, FailuresPassOnAfterTheFaceClosesAndLeaveTheEarlierCatal
             EXPECT_EQ(face.Calls.back() == "close", std::string(mode) == "cat") << mode;
             EXPECT_EQ(ReadWhole(earlier), "earlier\r\n");
         }
+    }
+}
+
+// Failures of the system's calls while a page is read or the catalogue is
+// written: the error passes on, the earlier catalogue stays whole and
+// nothing is left beside it.
+TEST_F(CatalogueJobTest, FailedReadsAndWritesLeaveTheEarlierCatalogueWholeAndNothingBeside)
+{
+    Page("page.htm", "Page");
+    const std::string catalogue = site_ / "aaIndex.htm";
+    {
+        TRecordingFace face;
+        TCatalogueJob job(face, {"cat", site_ / "page.htm"});
+        ASSERT_TRUE(job.RunCatalogue());
+    }
+    // The catalogue goes out in 64-byte writes, so its last write is this one.
+    const unsigned lastWrite = static_cast<unsigned>((ReadWhole(catalogue).size() + 63) / 64);
+    ASSERT_GT(lastWrite, 2u);
+
+    std::vector<std::unique_ptr<test::TCallFault>> faults;
+    auto arm = [&faults](const TFault& fault) { faults.push_back(std::make_unique<test::TCallFault>(fault)); };
+    struct Case {
+        const char* name;
+        std::function<void(TRecordingFace&)> arrange;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"read error on the third read of the page",
+         [&](TRecordingFace& face) {
+             face.OnMaximum = [&] {
+                 arm({"read", 1, TFaultKind::Short, 0, 16, 0});
+                 arm({"read", 3, TFaultKind::Fail, EIO});
+             };
+         },
+         "I/O error 1117"},
+        {"no space on the last write of the catalogue",
+         [&](TRecordingFace& face) {
+             face.OnMessages = [&] {
+                 arm({"write", 1, TFaultKind::Short, 0, 64, 0});
+                 arm({"write", lastWrite, TFaultKind::Fail, ENOSPC, 0, 0});
+             };
+         },
+         "Disk full"},
+        {"rename refused",
+         [&](TRecordingFace& face) { face.OnMessages = [&] { arm({"renameat", 1, TFaultKind::Fail, EACCES}); }; },
+         "File access denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        site_.Write("aaIndex.htm", "earlier\r\n");
+        TRecordingFace face;
+        c.arrange(face);
+        TCatalogueJob job(face, {"cat", site_ / "page.htm"});
+        try {
+            job.RunCatalogue();
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        faults.clear();
+        EXPECT_EQ(face.Calls.back(), "close");
+        EXPECT_EQ(ReadWhole(catalogue), "earlier\r\n");
+        std::set<std::string> names;
+        for (const auto& item : std::filesystem::directory_iterator(site_.Path()))
+            names.insert(item.path().filename());
+        EXPECT_EQ(names, (std::set<std::string>{"aaIndex.htm", "page.htm"}));
     }
 }
 

@@ -2,9 +2,8 @@
 #include "app/settings.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 
 #include "platform/errors.h"
 #include "platform/program_path.h"
+#include "support/fail_call.h"
 #include "support/fixtures.h"
 
 namespace quorvel {
@@ -297,27 +297,23 @@ TEST_F(SettingsTest, ValueWithLineEndRaisesAndKeepsEarlierKeys) {
     EXPECT_EQ(ReadText(kSettingsSection, "SaveCat", "none"), "none");
 }
 
-// A write that fails part way (here the file size limit stops the new copy)
+// A write that fails part way (here the disk fills up under the new copy)
 // raises the error; the keys written before stay and the file stays whole.
 TEST_F(SettingsTest, FailedWriteKeepsEarlierKeys) {
     WriteText(kSettingsSection, "OutPutFile", "aaIndex.htm");
     WriteFlag(kSettingsSection, "SampleText", false);
     const std::string before = GetIni();
 
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = saved;
-    limited.rlim_cur = before.size();
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     std::string message;
-    try {
-        WriteFlag(kSettingsSection, "OpenBrowser", true);
-    } catch (const Exception& e) {
-        message = e.Message();
+    {
+        test::ShortCall pieces("write", 1, 8, 0);
+        test::FailCall full("write", 3, ENOSPC, 0);
+        try {
+            WriteFlag(kSettingsSection, "OpenBrowser", true);
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(message, "Unable to write to " + ini_);
     EXPECT_EQ(GetIni(), before);

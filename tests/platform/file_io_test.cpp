@@ -2,9 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -24,7 +21,7 @@
 #include "platform/errors.h"
 #include "platform/file_search.h"
 #include "support/fixtures.h"
-#include "support/in_child.h"
+#include "support/fail_call.h"
 
 namespace quorvel {
 namespace {
@@ -190,6 +187,28 @@ TEST(LoadTextLines, ReadsLinesOfAFile) {
     EXPECT_EQ(LoadTextLines(dir.Write("big.hc", big)), expected);
 }
 
+// A fragment read in short pieces or interrupted reads the same lines; a
+// read that fails part way raises its error instead of giving part of the
+// text.
+TEST(LoadTextLines, ShortInterruptedAndFailingReads) {
+    ScratchFolder dir;
+    const std::string path = dir.Write("header.hc", "<html>\r\n<head>\r\n<body>\n");
+    const std::vector<std::string> lines{"<html>", "<head>", "<body>"};
+    {
+        test::ShortCall pieces("read", 1, 3, 0);
+        test::FailCall interrupted("read", 2, EINTR, 2);
+        EXPECT_EQ(LoadTextLines(path), lines);
+    }
+    test::ShortCall pieces("read", 1, 3, 0);
+    test::FailCall failing("read", 3, EIO);
+    try {
+        LoadTextLines(path);
+        ADD_FAILURE() << "loaded";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), kErrorIoDevice);
+    }
+}
+
 TEST(LoadTextLines, UnopenableFileRaisesCannotOpen) {
     ScratchFolder dir;
     ASSERT_EQ(mkdir((dir / "folder.hc").c_str(), 0755), 0);
@@ -273,46 +292,68 @@ std::string FailedWriteOutcome(const std::string& path, const std::string& conte
     }
 }
 
-TEST(WriteFileAtomically, WriteFailingMidwayKeepsTheOldFile) {
-    ScratchFolder dir;
-    const std::string path = dir.Write("aaIndex.htm", "old catalogue");
-    const std::string outcome = *test::InChild([&] {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit failed");
-        return FailedWriteOutcome(path, std::string(64 * 1024, 'x'));
-    });
-    EXPECT_EQ(outcome, "101 Disk full");
-    EXPECT_EQ(ReadWhole(path), "old catalogue");
-    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"aaIndex.htm"});
+// A write that fails at any step raises the error of that step, keeps the
+// earlier file whole and leaves nothing beside it.
+TEST(WriteFileAtomically, FailureAtAnyStepKeepsTheOldFileAndLeavesNothing) {
+    struct Case {
+        const char* step;
+        TFault fault;
+        const char* outcome;
+    };
+    // The new copy is written in 4 KiB pieces: the first write is cut short
+    // and later writes move the rest, so "write" 3 is the last one.
+    const Case cases[] = {
+        {"no space on the last write", {"write", 3, TFaultKind::Fail, ENOSPC}, "101 Disk full"},
+        {"quota on the first write", {"write", 1, TFaultKind::Fail, EDQUOT}, "101 Disk full"},
+        {"device error on flush", {"fsync", 1, TFaultKind::Fail, EIO}, "1117 I/O error 1117"},
+        {"error reported by close", {"close", 1, TFaultKind::Fail, EIO}, "1117 I/O error 1117"},
+        {"rename refused", {"renameat", 1, TFaultKind::Fail, EACCES}, "5 File access denied"},
+        {"side file cannot be made", {"open", 1, TFaultKind::Fail, EROFS}, "5 File access denied"},
+    };
+    const std::string content(3 * 4096 - 100, 'x');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        ScratchFolder dir;
+        const std::string path = dir.Write("aaIndex.htm", "old catalogue");
+        {
+            test::ShortCall pieces("write", 1, 4096, 0);
+            test::TCallFault fault(c.fault);
+            EXPECT_EQ(FailedWriteOutcome(path, content), c.outcome);
+        }
+        EXPECT_EQ(ReadWhole(path), "old catalogue");
+        EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"aaIndex.htm"});
+    }
 }
 
-TEST(WriteFileAtomically, FullDiskIsDiskFullAndKeepsTheOldFile) {
-    ScratchFolder dir;
-    const std::string mountPoint = dir / "small";
-    ASSERT_EQ(mkdir(mountPoint.c_str(), 0755), 0);
-    // The tiny file system lives in the child's own mount namespace and
-    // vanishes with it; the checks run there too.
-    const std::string outcome = *test::InChild([&]() -> std::string {
-        if (unshare(CLONE_NEWNS) != 0) return "skip: unshare: " + std::string(std::strerror(errno));
-        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            return "skip: private mounts: " + std::string(std::strerror(errno));
+// Interrupted calls are made again and short writes go on from where they
+// stopped, so the whole content arrives.
+TEST(WriteFileAtomically, InterruptedAndShortCallsStillWriteEverything) {
+    struct Case {
+        TFault fault;
+        unsigned calls;  // the calls of that kind made in all
+    };
+    // close is never made again: Linux has released the descriptor anyway.
+    const Case cases[] = {
+        {{"open", 1, TFaultKind::Fail, EINTR}, 3},  // side file twice, folder
+        {{"write", 1, TFaultKind::Fail, EINTR, 0, 3}, 4},
+        {{"write", 1, TFaultKind::Short, 0, 1, 5}, 6},
+        {{"fsync", 1, TFaultKind::Fail, EINTR}, 3},  // side file twice, folder
+        {{"close", 1, TFaultKind::Fail, EINTR}, 2},  // side file, folder
+    };
+    const std::string content = "<html>\r\n" + std::string(10000, 'y') + "</html>\r\n";
+    for (const Case& c : cases) {
+        const TFault& fault = c.fault;
+        SCOPED_TRACE(std::string(fault.Call) + (fault.Kind == TFaultKind::Short ? " short" : " EINTR"));
+        ScratchFolder dir;
+        const std::string path = dir.Write("aaIndex.htm", "old");
+        {
+            test::TCallFault guard(fault);
+            WriteFileAtomically(path, content);
+            EXPECT_EQ(FaultCallCount(fault.Call), c.calls);
         }
-        if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) {
-            return "skip: tmpfs: " + std::string(std::strerror(errno));
-        }
-        const std::string path = mountPoint + "/aaIndex.htm";
-        WriteFileAtomically(path, "old catalogue");
-        const std::string result = FailedWriteOutcome(path, std::string(1 << 20, 'x'));
-        const std::string kept = ReadWhole(path);
-        const std::vector<std::string> left = FolderNames(mountPoint);
-        umount(mountPoint.c_str());
-        if (kept != "old catalogue") return result + "; old content lost: " + kept.substr(0, 40);
-        if (left != std::vector<std::string>{"aaIndex.htm"}) return result + "; leftover files";
-        return result;
-    });
-    if (outcome.rfind("skip:", 0) == 0) GTEST_SKIP() << outcome;
-    EXPECT_EQ(outcome, "101 Disk full");
+        EXPECT_EQ(ReadWhole(path), content);
+        EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"aaIndex.htm"});
+    }
 }
 
 TEST(SetHiddenAttribute, MarksHiddenAndKeepsOtherBits) {
