@@ -81,6 +81,14 @@ void TApplication::Terminate()
         mainLoop_->exit(0);
 }
 
+bool TApplication::HelpContext(int context)
+{
+    if (!OnHelp)
+        return false;
+    const auto help = OnHelp;
+    return help(context);
+}
+
 void TApplication::ProcessMessages()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -38,6 +38,12 @@ public:
 
     TIdleEvent OnIdle;
 
+    // Asks the help for the topic with that context number in HelpFile:
+    // runs OnHelp, and answers false when there is none to ask or it
+    // found no such topic.
+    bool HelpContext(int context);
+    std::function<bool(int context)> OnHelp;
+
     // Makes a form owned by the application, runs its creation handler
     // (an error there is reported and the creation goes on) and shows it if
     // its description made it visible. The first form made is the main form.

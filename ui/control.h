@@ -37,6 +37,19 @@ public:
     bool Enabled() const { return !widget_.testAttribute(Qt::WA_ForceDisabled); }
     void SetEnabled(bool enabled) { widget_.setEnabled(enabled); }
 
+    // The place among its siblings in the order that Tab moves the focus:
+    // siblings that take the focus are chained by TabOrder, equal numbers
+    // in the order they were made. -1 (the start) leaves Qt's own order.
+    int TabOrder() const { return tabOrder_; }
+    void SetTabOrder(int order);
+
+    // The help topic for this control; 0 asks the parent's.
+    int HelpContext() const { return helpContext_; }
+    void SetHelpContext(int context) { helpContext_ = context; }
+    // The help topic of the nearest control, from this one up through its
+    // parents, that has one; 0 when none has.
+    int NearestHelpContext() const;
+
     void SetName(const std::string& name) override;
 
 protected:
@@ -50,9 +63,13 @@ protected:
     virtual void ApplyVisible();
 
 private:
+    void ChainTabOrder();
+
     QWidget& widget_;
     bool window_;
     bool visible_;
+    int tabOrder_ = -1;
+    int helpContext_ = 0;
 };
 
 }  // namespace quorvel
