@@ -10,6 +10,7 @@
 
 #include "app/catalogue_job.h"
 #include "app/error_report.h"
+#include "app/shell_verbs.h"
 #include "app/terminal_face.h"
 #include "platform/errors.h"
 #include "platform/program_path.h"
@@ -40,6 +41,9 @@ void PrintUsage()
         "  quorvel                the settings dialog (needs a display)\n"
         "  quorvel cat PATH...    catalogue the folder of PATH and write the catalogue there\n"
         "  quorvel pause PATH...  the settings dialog first, then the catalogue (needs a display)\n"
+        "  quorvel --register [--pause]  put \"Quorvel\" on the file managers' context menus\n"
+        "                         (catalogue at once, or with --pause the settings first)\n"
+        "  quorvel --unregister   take it off again\n"
         "  quorvel --help         this text\n"
         "  quorvel --version      the program's version\n"
         "\n"
@@ -114,6 +118,7 @@ int main(int argc, char** argv)
             std::printf("%s (quorvel %s)\n", kApplicationTitle, QUORVEL_VERSION);
             return EXIT_SUCCESS;
         }
+        if (IsShellVerbOption(arguments)) return RunShellVerbOption(arguments);
         // The mode word is compared exactly: "Cat" and "CAT" are no modes,
         // and the program ends without a word.
         if (mode != "cat" && mode != "pause") return EXIT_SUCCESS;

@@ -182,6 +182,15 @@ std::vector<std::string> LoadTextLines(const std::string& path) {
     return SplitTextLines(text);
 }
 
+std::string LoadWholeFile(const std::string& path) {
+    TReadFile file;
+    file.Open(path);
+    std::string text;
+    char buffer[65536];
+    while (const size_t got = file.Read(buffer, sizeof buffer)) text.append(buffer, got);
+    return text;
+}
+
 void WriteFileAtomically(const std::string& path, const std::string& content) {
     // A link is kept as a link: its target is what gets replaced.
     std::string target = path;

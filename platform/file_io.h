@@ -42,6 +42,10 @@ std::vector<std::string> SplitTextLines(const std::string& text);
 // fails raises EInOutError.
 std::vector<std::string> LoadTextLines(const std::string& path);
 
+// The whole content of a file. Raises EInOutError when it cannot be opened
+// or read.
+std::string LoadWholeFile(const std::string& path);
+
 // Replaces the file at path with content, atomically: the bytes go to a new
 // file beside it, which is flushed and renamed over the target, so a failed
 // or interrupted write leaves the earlier file whole. Raises EInOutError

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev googletest                # the test suite
   fonts-dejavu-core                      # a font for offscreen rendering
   xvfb xauth                             # screenshots of real windows
+  desktop-file-utils                     # desktop-file-validate checks the desktop entries
 )
 
 sudo=()
