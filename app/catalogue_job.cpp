@@ -183,7 +183,7 @@ void TCatalogueJob::WriteCatalogue(const TStringList& lines) const
     // A catalogue that may not be written (the user protected it) fails as
     // its creation would; the copy renamed over it would get past that.
     if (::faccessat(AT_FDCWD, OutputFile.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
-        RaiseInOutError(errno);
+        RaiseInOutError(errno, OutputFile);
     // Written beside and renamed over: a failed write leaves an earlier
     // catalogue whole.
     WriteFileAtomically(OutputFile, content);

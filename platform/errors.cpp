@@ -74,11 +74,14 @@ int InOutCodeFromErrno(int errnoValue) {
     return kErrorIoDevice;
 }
 
-EInOutError::EInOutError(int errorCode)
-    : Exception(InOutErrorMessage(errorCode)), errorCode_(errorCode) {}
+EInOutError::EInOutError(int errorCode, const std::string& path)
+    : Exception(path.empty() ? InOutErrorMessage(errorCode) : InOutErrorMessage(errorCode) + ": " + path),
+      errorCode_(errorCode), path_(path) {}
 
 EFOpenError::EFOpenError(const std::string& path) : Exception("Cannot open file " + path) {}
 
-void RaiseInOutError(int errnoValue) { throw EInOutError(InOutCodeFromErrno(errnoValue)); }
+void RaiseInOutError(int errnoValue, const std::string& path) {
+    throw EInOutError(InOutCodeFromErrno(errnoValue), path);
+}
 
 }  // namespace quorvel

@@ -17,13 +17,18 @@ public:
 
 // An input/output failure carrying the Windows system error code whose
 // meaning matches the failure, so that messages read as the system's own.
+// When the failure concerns a file or folder, its path follows the message
+// ("File access denied: /srv/www/private.htm"), so the user can tell which
+// one is meant.
 class EInOutError : public Exception {
 public:
-    explicit EInOutError(int errorCode);
+    explicit EInOutError(int errorCode, const std::string& path = {});
     int ErrorCode() const { return errorCode_; }
+    const std::string& Path() const { return path_; }
 
 private:
     int errorCode_;
+    std::string path_;
 };
 
 // The silent abort: the user's cancel. It unwinds like any other error and
@@ -67,7 +72,7 @@ std::string InOutErrorMessage(int errorCode);
 // reports the two "disk full" system codes as its own code 101.
 int InOutCodeFromErrno(int errnoValue);
 
-// Throws the EInOutError that matches errnoValue.
-[[noreturn]] void RaiseInOutError(int errnoValue);
+// Throws the EInOutError that matches errnoValue, naming path when given.
+[[noreturn]] void RaiseInOutError(int errnoValue, const std::string& path = {});
 
 }  // namespace quorvel

@@ -31,16 +31,18 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
 }
 
 // A name that cannot be found because its folder is missing is a bad path,
-// not a missing file, as the system's own error codes tell them apart.
-[[noreturn]] void RaiseOpenError(int error, const std::string& path) {
+// not a missing file, as the system's own error codes tell them apart. The
+// error names shown: the path the user knows, which is not always the one
+// that was opened.
+[[noreturn]] void RaiseOpenError(int error, const std::string& path, const std::string& shown) {
     if (error == ENOENT) {
         const std::string folder = ExtractFilePath(path);
         struct stat st {};
         if (!folder.empty() &&
             SystemCalls().FstatAt(AT_FDCWD, folder.c_str(), &st, 0) != 0 && errno == ENOENT)
-            throw EInOutError(kErrorPathNotFound);
+            throw EInOutError(kErrorPathNotFound, shown);
     }
-    RaiseInOutError(error);
+    RaiseInOutError(error, shown);
 }
 
 
@@ -102,37 +104,38 @@ void TReadFile::Open(const std::string& path) {
     // O_NONBLOCK so that opening a FIFO without a writer returns at once;
     // the kind check below then refuses it before anything is read.
     const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) RaiseOpenError(errno, path);
+    if (fd < 0) RaiseOpenError(errno, path, path);
     struct stat st {};
     if (SystemCalls().Fstat(fd, &st) != 0) {
         const int error = errno;
         CloseQuietly(fd);
-        RaiseInOutError(error);
+        RaiseInOutError(error, path);
     }
     if (!S_ISREG(st.st_mode)) {
         CloseQuietly(fd);
-        throw EInOutError(kErrorAccessDenied);
+        throw EInOutError(kErrorAccessDenied, path);
     }
     // O_NONBLOCK stays set: reads of a regular file never block anyway.
     fd_ = fd;
+    path_ = path;
     ++ReadFileStats().Opens;
 }
 
 size_t TReadFile::Read(void* buffer, size_t count) {
-    if (fd_ < 0) RaiseInOutError(EBADF);
+    if (fd_ < 0) RaiseInOutError(EBADF, path_);
     if (count > static_cast<size_t>(SSIZE_MAX)) count = static_cast<size_t>(SSIZE_MAX);
     ssize_t got;
     do {
         got = SystemCalls().Read(fd_, buffer, count);
     } while (got < 0 && errno == EINTR);
-    if (got < 0) RaiseInOutError(errno);
+    if (got < 0) RaiseInOutError(errno, path_);
     ReadFileStats().BytesRead += static_cast<uint64_t>(got);
     return static_cast<size_t>(got);
 }
 
 void TReadFile::Seek(int64_t offset) {
-    if (fd_ < 0) RaiseInOutError(EBADF);
-    if (SystemCalls().Lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) RaiseInOutError(errno);
+    if (fd_ < 0) RaiseInOutError(EBADF, path_);
+    if (SystemCalls().Lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) RaiseInOutError(errno, path_);
 }
 
 void TReadFile::Close() {
@@ -211,12 +214,14 @@ void WriteFileAtomically(const std::string& path, const std::string& content) {
         fd = OpenRetrying(sideName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) RaiseOpenError(errno, sideName);
+    // Every failure names the file being replaced: the one beside it is
+    // the program's own business.
+    if (fd < 0) RaiseOpenError(errno, sideName, path);
 
     auto fail = [&](int error) {
         CloseQuietly(fd);
         SystemCalls().UnlinkAt(AT_FDCWD, sideName.c_str(), 0);
-        RaiseInOutError(error);
+        RaiseInOutError(error, path);
     };
 
     // The replacement keeps the mode (and, where allowed, the owner) of the
@@ -244,12 +249,12 @@ void WriteFileAtomically(const std::string& path, const std::string& content) {
     fd = -1;
     if (closeResult != 0 && closeError != EINTR) {
         SystemCalls().UnlinkAt(AT_FDCWD, sideName.c_str(), 0);
-        RaiseInOutError(closeError);
+        RaiseInOutError(closeError, path);
     }
     if (SystemCalls().RenameAt(AT_FDCWD, sideName.c_str(), AT_FDCWD, target.c_str()) != 0) {
         const int error = errno;
         SystemCalls().UnlinkAt(AT_FDCWD, sideName.c_str(), 0);
-        RaiseInOutError(error);
+        RaiseInOutError(error, path);
     }
     SyncFolder(folder);
 }
@@ -288,7 +293,7 @@ std::string CreateTempFileName(const std::string& folder, const std::string& pre
         if (lastError != EEXIST) break;
         number = number >= 0xFFFF ? 1 : number + 1;
     }
-    RaiseOpenError(lastError, dir + prefix);
+    RaiseOpenError(lastError, dir + prefix, dir.empty() ? "./" : dir);
 }
 
 }  // namespace quorvel

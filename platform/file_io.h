@@ -1,5 +1,6 @@
 // Reading and writing files with the system's error codes. Every failure
-// raises EInOutError with the Windows code that matches the errno.
+// raises EInOutError with the Windows code that matches the errno and the
+// path of the file concerned.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,7 @@ public:
 
 private:
     int fd_ = -1;
+    std::string path_;  // named by the errors of reads
 };
 
 // Splits a text into lines by the fragment rules: a line ends at CR LF, at a

@@ -360,9 +360,10 @@ TEST_F(CatalogueJobTest, FailuresPassOnAfterTheFaceClosesAndLeaveTheEarlierCatal
          "Cannot open file " + program_.Path() + "footer.hc"},
         // The catalogue's name is taken by a folder: the replacement cannot land.
         {"target is a folder", [&] { Settings("OutPutFile=taken.htm\r\n"); std::filesystem::create_directory(site_ / "taken.htm"); },
-         "File access denied"},
+         "File access denied: " + (site_ / "taken.htm")},
         // The name leads through a regular file: nothing can be created there.
-        {"path through a file", [&] { Settings("OutPutFile=page.htm/aaIndex.htm\r\n"); }, "Invalid filename"},
+        {"path through a file", [&] { Settings("OutPutFile=page.htm/aaIndex.htm\r\n"); },
+         "Invalid filename: " + (site_ / "page.htm/aaIndex.htm")},
     };
     const std::string earlier = site_.Write("aaIndex.htm", "earlier\r\n");
     for (const auto& c : cases) {
@@ -419,7 +420,7 @@ TEST_F(CatalogueJobTest, FailedReadsAndWritesLeaveTheEarlierCatalogueWholeAndNot
                  arm({"read", 3, TFaultKind::Fail, EIO});
              };
          },
-         "I/O error 1117"},
+         "I/O error 1117: " + (site_ / "page.htm")},
         {"no space on the last write of the catalogue",
          [&](TRecordingFace& face) {
              face.OnMessages = [&] {
@@ -427,10 +428,10 @@ TEST_F(CatalogueJobTest, FailedReadsAndWritesLeaveTheEarlierCatalogueWholeAndNot
                  arm({"write", lastWrite, TFaultKind::Fail, ENOSPC, 0, 0});
              };
          },
-         "Disk full"},
+         "Disk full: " + catalogue},
         {"rename refused",
          [&](TRecordingFace& face) { face.OnMessages = [&] { arm({"renameat", 1, TFaultKind::Fail, EACCES}); }; },
-         "File access denied"},
+         "File access denied: " + catalogue},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -502,7 +503,7 @@ TEST_F(CatalogueJobTest, ReadOnlyCatalogueIsNotReplaced)
         return std::string("no error");
     });
     if (!result) GTEST_SKIP() << "cannot run as an ordinary user here";
-    EXPECT_EQ(*result, "File access denied / close");
+    EXPECT_EQ(*result, "File access denied: " + earlier + " / close");
     EXPECT_EQ(ReadWhole(earlier), "protected\r\n");
     struct stat st {};
     ASSERT_EQ(::stat(earlier.c_str(), &st), 0);

@@ -271,9 +271,9 @@ TEST_F(ProgramTest, FailuresAreReportedOnStandardErrorWithStatusOne)
          "Cannot open file " + programFolder_ + "footer.hc", "aaIndex.htm"},
         // As root, permissions stop nothing: a folder in the catalogue's place does.
         {"catalogue name taken by a folder", "OutPutFile=taken.htm\r\n",
-         [&] { fs::create_directory(site_ / "taken.htm"); }, "File access denied", "aaIndex.htm"},
+         [&] { fs::create_directory(site_ / "taken.htm"); }, "File access denied: " + (site_ / "taken.htm"), "aaIndex.htm"},
         {"catalogue path through a regular file", "OutPutFile=page.htm/aaIndex.htm\r\n", [] {},
-         "Invalid filename", "aaIndex.htm"},
+         "Invalid filename: " + (site_ / "page.htm/aaIndex.htm"), "aaIndex.htm"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -328,7 +328,7 @@ TEST_F(RunTest, PageGoneBeforeReadPassesErrorOut) {
         builder_.Run(output);
         FAIL() << "no error";
     } catch (const EInOutError& e) {
-        EXPECT_EQ(e.Message(), "File not found");
+        EXPECT_EQ(e.Message(), "File not found: " + (pages_ / "b.htm"));
         EXPECT_EQ(e.ErrorCode(), 2);
     }
     EXPECT_EQ(output, (TStringList{"<html>", "<body>", kCreated}));

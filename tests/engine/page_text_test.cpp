@@ -227,7 +227,7 @@ TEST(ReadPageInfoTest, MissingPageRaisesAndLeavesEntry) {
         FAIL() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_EQ(e.ErrorCode(), 2);
-        EXPECT_EQ(e.Message(), "File not found");
+        EXPECT_EQ(e.Message(), "File not found: " + (dir / "gone.htm"));
     }
     EXPECT_EQ(entry.Title, "t");
     EXPECT_EQ(entry.Sample, "s");

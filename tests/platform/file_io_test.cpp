@@ -154,7 +154,8 @@ TEST(ReadFile, RefusesWhatCannotBeOpenedOrIsNoRegularFile) {
             ADD_FAILURE() << "opened";
         } catch (const EInOutError& e) {
             EXPECT_EQ(e.ErrorCode(), c.code);
-            EXPECT_EQ(e.Message(), c.message);
+            // The message names the file, so the user can tell which one is meant.
+            EXPECT_EQ(e.Message(), std::string(c.message) + ": " + (dir / c.name));
         }
         EXPECT_FALSE(file.IsOpen());
     }
@@ -276,6 +277,8 @@ TEST(WriteFileAtomically, FailedCreationOrRenameRaisesAndLeavesNothing) {
             ADD_FAILURE() << "written";
         } catch (const EInOutError& e) {
             EXPECT_EQ(e.ErrorCode(), c.code);
+            // The file asked for, never the one written beside it.
+            EXPECT_EQ(e.Path(), dir / c.name);
         }
     }
     EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"file", "taken.htm"}));
@@ -318,7 +321,8 @@ TEST(WriteFileAtomically, FailureAtAnyStepKeepsTheOldFileAndLeavesNothing) {
         {
             test::ShortCall pieces("write", 1, 4096, 0);
             test::TCallFault fault(c.fault);
-            EXPECT_EQ(FailedWriteOutcome(path, content), c.outcome);
+            // Whatever step failed, the message names the catalogue, not the copy beside it.
+            EXPECT_EQ(FailedWriteOutcome(path, content), c.outcome + (": " + path));
         }
         EXPECT_EQ(ReadWhole(path), "old catalogue");
         EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"aaIndex.htm"});
@@ -446,6 +450,7 @@ TEST(CreateTempFileName, MissingFolderRaises) {
         FAIL() << "created";
     } catch (const EInOutError& e) {
         EXPECT_EQ(e.ErrorCode(), kErrorPathNotFound);
+        EXPECT_EQ(e.Message(), "Invalid filename: " + (dir / "missing/")) << "the folder is named";
     }
 }
 
