@@ -3,52 +3,10 @@
 #include <string>
 
 #include "engine/catalogue_builder.h"
+#include "engine/markup_text.h"
 #include "platform/datetime.h"
 
 namespace quorvel {
-
-namespace {
-
-// Only the bytes that would end the attribute, start a fragment or query,
-// or begin an escape of their own are encoded, so every name without them
-// (blanks and "&" included) keeps its exact form in the link.
-bool NeedsPercent(unsigned char c) {
-    return c < 32 || c == 127 || c == '"' || c == '#' || c == '%' || c == '?';
-}
-
-std::string HrefOf(const std::string& fileName) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(fileName.size());
-    for (char ch : fileName) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (NeedsPercent(c)) {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
-
-// A file name shown as text may not open or close markup.
-std::string AnglesEscaped(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else
-            out += c;
-    }
-    return out;
-}
-
-}  // namespace
 
 std::string GroupThousands(const std::string& s) {
     std::string result = s;

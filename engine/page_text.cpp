@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/catalogue_builder.h"
+#include "engine/markup_text.h"
 #include "engine/page_reader.h"
 #include "platform/program_path.h"
 
@@ -120,7 +121,9 @@ std::string RemoveAll(const std::string& sub, std::string s) {
 void TCatalogueBuilder::ReadPageInfo(const std::string& path, TCatEntry& entry) {
     TPageReader reader(path);  // closed however this ends
     std::string title = Trim(FindTitle(reader));
-    if (title.empty()) title = "No title :" + path;
+    // The path is no markup of the page's: a name such as "<base href=...>.htm"
+    // shows as text instead of becoming an element of the catalogue.
+    if (title.empty()) title = "No title :" + MarkupEscaped(path);
     entry.Title = title;
     entry.FileName = ExtractFileName(path);
     if (SampleText) {

@@ -6,6 +6,7 @@
 
 #include "engine/catalogue_builder.h"
 #include "platform/datetime.h"
+#include "support/browser_href.h"
 
 namespace quorvel {
 namespace {
@@ -37,7 +38,7 @@ TEST_F(LinesTest, EntryLineEncodesOnlyUnsafeHrefBytes) {
     } cases[] = {
         {"index.htm", "index.htm"},
         {"my page.htm", "my page.htm"},
-        {"a&b.htm", "a&b.htm"},
+        {"a&b.htm", "a&amp;b.htm"},
         {"a\"onclick=\"x.htm", "a%22onclick=%22x.htm"},
         {"#1.htm", "%231.htm"},
         {"50%.htm", "50%25.htm"},
@@ -47,11 +48,50 @@ TEST_F(LinesTest, EntryLineEncodesOnlyUnsafeHrefBytes) {
         {"del\x7f.htm", "del%7F.htm"},
         {"<x>.htm", "<x>.htm"},
         {"caf\xc3\xa9.htm", "caf\xc3\xa9.htm"},
-        {"a:b\\c.htm", "a:b\\c.htm"},
+        {"caf\xe9.htm", "caf%E9.htm"},
+        {"a:b\\c.htm", "a%3Ab%5Cc.htm"},
+        {" lead.htm", "%20lead.htm"},
     };
     for (const auto& c : cases) {
         TCatEntry entry(c.name, "T<i>\"&", "", 0, 0);
         EXPECT_EQ(EntryLine(entry), "<p><A href=\"" + c.href + "\"><b>T<i>\"&</b></A>") << c.name;
+    }
+}
+
+// Each name's link, resolved as a browser resolves it relative to the
+// catalogue, leads to that very file: never to another scheme, host, folder
+// or file.
+TEST_F(LinesTest, EveryHrefResolvesToItsOwnFile) {
+    const std::string names[] = {
+        "\\\\host\\share.htm",
+        "http:x.htm",
+        "javascript:alert(1).htm",
+        "amp&amp;b.htm",
+        "a&lt;b.htm",
+        "a&#47;b.htm",
+        "caf\xe9.htm",
+        "\xc3.htm",
+        "\xed\xa0\x80.htm",
+        "caf\xc3\xa9 \xe2\x82\xac.htm",
+        " lead.htm",
+        "trail.htm ",
+        "%41.htm",
+        "%2e%2e",
+        "q?.htm",
+        "#top.htm",
+        "a\"b.htm",
+        "tab\tnl\ncr\r.htm",
+        "..htm",
+        "<base href=https:\\\\elsewhere\\>.htm",
+    };
+    for (const std::string& name : names) {
+        const std::string line = EntryLine(TCatEntry(name, "T", "", 0, 0));
+        const std::string prefix = "<p><A href=\"";
+        ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+        const size_t close = line.find('"', prefix.size());
+        ASSERT_NE(close, std::string::npos) << line;
+        EXPECT_EQ(line.substr(close), "\"><b>T</b></A>") << name;
+        EXPECT_EQ(test::ResolvedFileName(line.substr(prefix.size(), close - prefix.size())), name);
     }
 }
 

@@ -234,6 +234,33 @@ TEST(ReadPageInfoTest, MissingPageRaisesAndLeavesEntry) {
     EXPECT_EQ(entry.FileName, "gone.htm");
 }
 
+// A page without a title or text is listed by its path, which is text and
+// never markup: a name made of a tag shows as that text and adds no element
+// to the catalogue.
+TEST(ReadPageInfoTest, PathInTheFallbackTitleIsNoMarkup) {
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"<base href=https:\\\\elsewhere\\>.htm", "&lt;base href=https:\\\\elsewhere\\&gt;.htm"},
+        {"<meta http-equiv=refresh content=0;url=x>.htm",
+         "&lt;meta http-equiv=refresh content=0;url=x&gt;.htm"},
+        {"fish&chips.htm", "fish&amp;chips.htm"},
+        {"plain name.htm", "plain name.htm"},
+    };
+    ScratchFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir / c.name, "<html><body></body></html>");
+        TCatalogueBuilder builder;
+        TCatEntry entry(c.name, "", "", 0, 0);
+        builder.ReadPageInfo(dir / c.name, entry);
+        EXPECT_EQ(entry.Title, "No title :" + dir.Path() + c.shown);
+        EXPECT_EQ(entry.FileName, c.name);
+        EXPECT_EQ(entry.Title.find_first_of("<>"), std::string::npos);
+    }
+}
+
 TEST(ReadPageInfoTest, FileNameIsAfterLastSlashOnly) {
     ScratchFolder dir;
     const std::string names[] = {"a:b.htm", "a\\b.htm", "plain.htm"};
