@@ -181,12 +181,16 @@ void TCatalogueJob::WriteCatalogue(const TStringList& lines) const
         content += "\r\n";
     }
     // A catalogue that may not be written (the user protected it) fails as
-    // its creation would; the copy renamed over it would get past that.
-    if (::faccessat(AT_FDCWD, OutputFile.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
+    // its creation would; the copy renamed over it would get past that. A
+    // link in its place is no catalogue: it is replaced, never written
+    // through, so a link planted in a shared folder cannot make the run
+    // overwrite a file elsewhere.
+    if (::faccessat(AT_FDCWD, OutputFile.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0 &&
+        (errno == EACCES || errno == EPERM))
         RaiseInOutError(errno, OutputFile);
     // Written beside and renamed over: a failed write leaves an earlier
     // catalogue whole.
-    WriteFileAtomically(OutputFile, content);
+    WriteFileAtomically(OutputFile, content, TLinkRule::ReplaceLink);
 }
 
 void TCatalogueJob::ShowInBrowser()

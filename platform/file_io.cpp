@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +91,164 @@ void SyncFolder(const std::string& folder) {
     SystemCalls().Fsync(fd);  // durability only; the rename itself already happened
     SystemCalls().Close(fd);
 }
+
+// The side file that a replacement is written to, removed on every way out
+// but success: an error, and the signals that end the process by default
+// (a logout's SIGHUP, a shutdown's SIGTERM, Ctrl-C, Ctrl-\). Where the file
+// system allows it the file has no name at all until its content is
+// complete and flushed (O_TMPFILE, then linkat), so that even SIGKILL
+// leaves nothing behind.
+class TSideFile {
+public:
+    // shown: the path that an error names, the file being replaced; the one
+    // beside it is the program's own business.
+    TSideFile(const std::string& folder, const std::string& base, const std::string& shown)
+        : folder_(folder), base_(base), shown_(shown) {}
+    ~TSideFile() {
+        if (fd_ >= 0) CloseQuietly(fd_);
+        if (!name_.empty()) Remove();
+        DisarmSignals();
+    }
+    TSideFile(const TSideFile&) = delete;
+    TSideFile& operator=(const TSideFile&) = delete;
+
+    int Fd() const { return fd_; }
+    const std::string& Name() const { return name_; }
+
+    // Opens the file to write; raises EInOutError when it cannot be made.
+    void Create() {
+        ArmSignals();
+        fd_ = OpenRetrying(folder_.empty() ? "." : folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            unnamed_ = true;
+            return;
+        }
+        // The file system (or the kernel) has no unnamed files: a named one,
+        // hidden from the catalogue scan, removed on the signals above.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) RaiseOpenError(errno, folder_ + base_, shown_);
+        CreateNamed();
+    }
+
+    // Flushes the content and, for an unnamed file, gives it its side name.
+    void Complete() {
+        int synced;
+        do {
+            synced = SystemCalls().Fsync(fd_);
+        } while (synced != 0 && errno == EINTR);
+        // EINVAL: a file system with nothing to flush; the content is there.
+        if (synced != 0 && errno != EINVAL) Fail(errno);
+        if (unnamed_) Link();
+        const int closed = SystemCalls().Close(fd_);
+        const int error = errno;
+        fd_ = -1;
+        // EINTR: Linux has released the descriptor and kept the content.
+        if (closed != 0 && error != EINTR) Fail(error);
+    }
+
+    // The file has been renamed over the target: nothing is left to remove.
+    void Release() {
+        name_.clear();
+        DisarmSignals();
+    }
+
+    // Removes the file and raises the error.
+    [[noreturn]] void Fail(int error) {
+        if (fd_ >= 0) CloseQuietly(fd_);
+        fd_ = -1;
+        if (!name_.empty()) Remove();
+        DisarmSignals();
+        RaiseInOutError(error, shown_);
+    }
+
+private:
+    void CreateNamed() {
+        for (unsigned attempt = 0; attempt < 100; ++attempt) {
+            SetName(SideName(folder_, base_, attempt));
+            fd_ = OpenRetrying(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ >= 0) return;
+            const int error = errno;
+            name_.clear();
+            if (error != EEXIST) RaiseOpenError(error, folder_ + base_, shown_);
+        }
+        RaiseOpenError(EEXIST, folder_ + base_, shown_);
+    }
+
+    // Links the unnamed file into the folder under a fresh side name. The
+    // descriptor's entry in /proc links it without the privilege that
+    // linkat's AT_EMPTY_PATH needs.
+    void Link() {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        for (unsigned attempt = 0; attempt < 100; ++attempt) {
+            SetName(SideName(folder_, base_, attempt));
+            if (SystemCalls().LinkAt(AT_FDCWD, self.c_str(), AT_FDCWD, name_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                return;
+            const int error = errno;
+            name_.clear();
+            if (error != EEXIST) Fail(error);
+        }
+        Fail(EEXIST);
+    }
+
+    void SetName(const std::string& name) {
+        // The signal handler reads the name: it is only ever complete there.
+        gSideArmed = 0;
+        name_ = name;
+        if (name.size() < sizeof gSidePath) {
+            std::memcpy(gSidePath, name.c_str(), name.size() + 1);
+            gSideArmed = 1;
+        }
+    }
+
+    void Remove() {
+        gSideArmed = 0;
+        SystemCalls().UnlinkAt(AT_FDCWD, name_.c_str(), 0);
+        name_.clear();
+    }
+
+    static void OnSignal(int signal) {
+        if (gSideArmed) ::unlink(gSidePath);  // async-signal-safe
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);  // delivered with its default action once this returns
+    }
+
+    // Only signals whose default action would end the process are taken
+    // over: a handler of the program's own (Ctrl-C as cancel) stays.
+    void ArmSignals() {
+        for (size_t i = 0; i < kSignalCount; ++i) {
+            struct sigaction previous {};
+            if (sigaction(kSignals[i], nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL ||
+                (previous.sa_flags & SA_SIGINFO))
+                continue;
+            struct sigaction action {};
+            action.sa_handler = OnSignal;
+            sigemptyset(&action.sa_mask);
+            for (int other : kSignals) sigaddset(&action.sa_mask, other);
+            if (sigaction(kSignals[i], &action, nullptr) == 0) taken_[i] = true;
+        }
+    }
+
+    void DisarmSignals() {
+        gSideArmed = 0;
+        for (size_t i = 0; i < kSignalCount; ++i) {
+            if (!taken_[i]) continue;
+            ::signal(kSignals[i], SIG_DFL);
+            taken_[i] = false;
+        }
+    }
+
+    static constexpr int kSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+    static constexpr size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
+    static inline char gSidePath[PATH_MAX + 1];
+    static inline volatile sig_atomic_t gSideArmed = 0;
+
+    std::string folder_;
+    std::string base_;
+    std::string shown_;
+    std::string name_;
+    int fd_ = -1;
+    bool unnamed_ = false;
+    bool taken_[kSignalCount] = {};
+};
 
 }  // namespace
 
@@ -194,11 +354,12 @@ std::string LoadWholeFile(const std::string& path) {
     return text;
 }
 
-void WriteFileAtomically(const std::string& path, const std::string& content) {
-    // A link is kept as a link: its target is what gets replaced.
+void WriteFileAtomically(const std::string& path, const std::string& content, TLinkRule links) {
     std::string target = path;
     struct stat linkSt {};
-    if (SystemCalls().FstatAt(AT_FDCWD, path.c_str(), &linkSt, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(linkSt.st_mode)) {
+    const bool isLink = SystemCalls().FstatAt(AT_FDCWD, path.c_str(), &linkSt, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        S_ISLNK(linkSt.st_mode);
+    if (isLink && links == TLinkRule::FollowLink) {
         if (char* resolved = realpath(path.c_str(), nullptr)) {
             target = resolved;
             std::free(resolved);
@@ -207,55 +368,27 @@ void WriteFileAtomically(const std::string& path, const std::string& content) {
     const std::string folder = ExtractFilePath(target);
     const std::string base = ExtractFileName(target);
 
-    std::string sideName;
-    int fd = -1;
-    for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        sideName = SideName(folder, base, attempt);
-        fd = OpenRetrying(sideName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    // Every failure names the file being replaced: the one beside it is
-    // the program's own business.
-    if (fd < 0) RaiseOpenError(errno, sideName, path);
-
-    auto fail = [&](int error) {
-        CloseQuietly(fd);
-        SystemCalls().UnlinkAt(AT_FDCWD, sideName.c_str(), 0);
-        RaiseInOutError(error, path);
-    };
-
     // The replacement keeps the mode (and, where allowed, the owner) of the
-    // file it replaces, so a settings file stays as private as it was.
+    // regular file it replaces, so a settings file stays as private as it
+    // was; a link that is itself replaced lends nothing of its target.
     struct stat old {};
-    if (SystemCalls().FstatAt(AT_FDCWD, target.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode)) {
-        if (SystemCalls().Fchmod(fd, old.st_mode & 07777) != 0) fail(errno);
+    const bool replacesFile = SystemCalls().FstatAt(AT_FDCWD, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
+                              S_ISREG(old.st_mode);
+
+    TSideFile side(folder, base, path);
+    side.Create();
+    if (replacesFile) {
+        if (SystemCalls().Fchmod(side.Fd(), old.st_mode & 07777) != 0) side.Fail(errno);
         if (old.st_uid != geteuid() || old.st_gid != getegid()) {
-            if (SystemCalls().Fchown(fd, old.st_uid, old.st_gid) != 0) {
+            if (SystemCalls().Fchown(side.Fd(), old.st_uid, old.st_gid) != 0) {
                 // Not permitted for an ordinary user; the content matters more.
             }
         }
     }
-
-    if (const int error = WriteAll(fd, content.data(), content.size())) fail(error);
-    int synced;
-    do {
-        synced = SystemCalls().Fsync(fd);
-    } while (synced != 0 && errno == EINTR);
-    // EINVAL: a file system that has nothing to flush (a pipe-like special
-    // mount); the content is written all the same.
-    if (synced != 0 && errno != EINVAL) fail(errno);
-    const int closeResult = SystemCalls().Close(fd);
-    const int closeError = errno;
-    fd = -1;
-    if (closeResult != 0 && closeError != EINTR) {
-        SystemCalls().UnlinkAt(AT_FDCWD, sideName.c_str(), 0);
-        RaiseInOutError(closeError, path);
-    }
-    if (SystemCalls().RenameAt(AT_FDCWD, sideName.c_str(), AT_FDCWD, target.c_str()) != 0) {
-        const int error = errno;
-        SystemCalls().UnlinkAt(AT_FDCWD, sideName.c_str(), 0);
-        RaiseInOutError(error, path);
-    }
+    if (const int error = WriteAll(side.Fd(), content.data(), content.size())) side.Fail(error);
+    side.Complete();
+    if (SystemCalls().RenameAt(AT_FDCWD, side.Name().c_str(), AT_FDCWD, target.c_str()) != 0) side.Fail(errno);
+    side.Release();
     SyncFolder(folder);
 }
 

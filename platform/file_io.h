@@ -48,13 +48,24 @@ std::vector<std::string> LoadTextLines(const std::string& path);
 // or read.
 std::string LoadWholeFile(const std::string& path);
 
+// What a replacement does with a symbolic link that stands at the path.
+enum class TLinkRule {
+    ReplaceLink,  // the link itself is replaced by a regular file; its
+                  // target, which may lie anywhere, is never written
+    FollowLink,   // the link stays, and the file it leads to is replaced
+};
+
 // Replaces the file at path with content, atomically: the bytes go to a new
 // file beside it, which is flushed and renamed over the target, so a failed
-// or interrupted write leaves the earlier file whole. Raises EInOutError
-// with the code of the failed creation or write; the file beside is removed.
-// The new file gets mode 0666 less the umask, or the mode of the file it
+// or interrupted write leaves the earlier file whole. The new file has no
+// name until it is complete where the file system allows it, and is removed
+// on an error and on SIGHUP, SIGINT, SIGQUIT and SIGTERM (when they would
+// end the process), so nothing is left beside the target. Raises
+// EInOutError with the code of the failed creation or write. The new file
+// gets mode 0666 less the umask, or the mode of the regular file it
 // replaces.
-void WriteFileAtomically(const std::string& path, const std::string& content);
+void WriteFileAtomically(const std::string& path, const std::string& content,
+                         TLinkRule links = TLinkRule::ReplaceLink);
 
 // Marks the file hidden through the user.DOSATTRIB extended attribute (the
 // form Samba and Wine use). False when the file system refuses it.

@@ -260,7 +260,8 @@ bool WriteProfileString(const std::string& path, const std::string& section,
     }
 
     try {
-        WriteFileAtomically(path, text);
+        // A settings file kept elsewhere behind a link stays there.
+        WriteFileAtomically(path, text, TLinkRule::FollowLink);
     } catch (const std::exception&) {
         return false;
     }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -84,14 +85,24 @@ struct TPlan {
 TPlan gPlans[kCallCount];
 unsigned gNextId = 1;
 
-// A failure wins over a short transfer armed on the same call, so that a
-// plan can cut every write short and still fail one of them.
+// A failure wins over a signal, and both over a short transfer armed on the
+// same call, so that a plan can cut every write short and still fail or
+// interrupt one of them.
+int Rank(TFaultKind kind) {
+    switch (kind) {
+        case TFaultKind::Fail: return 2;
+        case TFaultKind::Signal: return 1;
+        case TFaultKind::Short: return 0;
+    }
+    return 0;
+}
+
 const TFault* ActiveFault(const TPlan& plan, unsigned call) {
     const TFault* active = nullptr;
     for (const TArmedFault& armed : plan.Faults) {
         const TFault& f = armed.Fault;
         if (call < f.Nth || (f.Times != 0 && call - f.Nth >= f.Times)) continue;
-        if (active == nullptr || f.Kind == TFaultKind::Fail) active = &f;
+        if (active == nullptr || Rank(f.Kind) > Rank(active->Kind)) active = &f;
     }
     return active;
 }
@@ -107,6 +118,10 @@ struct TShim<Index, Member> {
         const TFault* fault = ActiveFault(plan, ++plan.Calls);
         const auto real = kRealCalls.*Member;
         if (fault == nullptr) return real(args...);
+        if (fault->Kind == TFaultKind::Signal) {
+            ::raise(fault->Signal);
+            return real(args...);
+        }
         if (fault->Kind == TFaultKind::Short) {
             if constexpr (Index == kCallRead || Index == kCallWrite) {
                 auto [fd, buffer, count] = std::tuple<A...>(args...);

@@ -79,11 +79,13 @@ inline const TSystemCallTable& SystemCalls() { return gSystemCalls; }
 // A fault applies to one kind of call, named as in QUORVEL_SYSTEM_CALLS,
 // from its Nth call (1 = the first) counted since the first fault on that
 // kind was armed, for Times calls in a row (0: every call from then on).
-// Where a failure and a short transfer both apply, the failure wins.
+// Where several apply, a failure wins over a signal, and both over a short
+// transfer.
 enum class TFaultKind {
     Fail,   // the call is not made; it returns its failure value with Errno
             // (close is made, then reports Errno, as Linux releases the fd)
     Short,  // read or write moves at most Bytes bytes
+    Signal,  // the process raises Signal, then the call is made
 };
 
 struct TFault {
@@ -93,6 +95,7 @@ struct TFault {
     int Errno = 0;
     size_t Bytes = 0;
     unsigned Times = 1;
+    int Signal = 0;
 };
 
 // Arms a fault; returns an id for DisarmFault. An unknown call name throws

@@ -455,6 +455,28 @@ TEST_F(CatalogueJobTest, FailedReadsAndWritesLeaveTheEarlierCatalogueWholeAndNot
     }
 }
 
+// A link in the catalogue's place, planted by anyone who may write the
+// folder, is replaced by the catalogue; the file it leads to stays as it was.
+TEST_F(CatalogueJobTest, LinkInTheCataloguesPlaceIsReplacedNotWrittenThrough)
+{
+    Page("page.htm", "Page");
+    ScratchFolder elsewhere;
+    const std::string victim = elsewhere.Write("notes.txt", "the user's own notes\n");
+    ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(victim.c_str(), (site_ / "aaIndex.htm").c_str()), 0);
+
+    TRecordingFace face;
+    TCatalogueJob job(face, {"cat", site_ / "page.htm"});
+    ASSERT_TRUE(job.RunCatalogue());
+
+    EXPECT_EQ(ReadWhole(victim), "the user's own notes\n");
+    struct stat st {};
+    ASSERT_EQ(::lstat((site_ / "aaIndex.htm").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_NE(st.st_mode & 0777, 0600u) << "the mode of the link's target was taken over";
+    EXPECT_NE(ReadWhole(site_ / "aaIndex.htm").find("<A href=\"page.htm\">"), std::string::npos);
+}
+
 TEST_F(CatalogueJobTest, UnsavedCatalogueStaysHiddenAndIsNotListedAgain)
 {
     Page("page.htm", "Page");

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -20,8 +22,9 @@
 
 #include "platform/errors.h"
 #include "platform/file_search.h"
-#include "support/fixtures.h"
 #include "support/fail_call.h"
+#include "support/fixtures.h"
+#include "support/in_child.h"
 
 namespace quorvel {
 namespace {
@@ -36,6 +39,12 @@ std::vector<std::string> FolderNames(const std::string& folder) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+mode_t CurrentUmask() {
+    const mode_t mask = umask(022);
+    umask(mask);
+    return mask;
 }
 
 // Any blocking open or read ends the whole test program instead of hanging
@@ -246,15 +255,45 @@ TEST(WriteFileAtomically, CreatesAndReplacesKeepingTheMode) {
         << "nothing is left beside the file";
 }
 
-TEST(WriteFileAtomically, ThroughALinkReplacesItsTarget) {
-    ScratchFolder dir;
-    const std::string target = dir.Write("real.ini", "old");
-    ASSERT_EQ(symlink("real.ini", (dir / "quorvel.ini").c_str()), 0);
-    WriteFileAtomically(dir / "quorvel.ini", "new");
-    struct stat st {};
-    ASSERT_EQ(lstat((dir / "quorvel.ini").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link is still a link";
-    EXPECT_EQ(ReadWhole(target), "new");
+// A link at the path: the settings file may lead to a file kept elsewhere,
+// which is then replaced; a catalogue never writes through a link, which in
+// a folder that others can write could lead to any file of the user's.
+TEST(WriteFileAtomically, LinkIsFollowedOnlyWhenAskedAndOtherwiseReplacedItself) {
+    struct Case {
+        const char* name;
+        TLinkRule rule;
+        const char* linkTo;  // from the folder of the link
+        bool stillLink;
+        const char* targetAfter;  // "<missing>": the target does not exist
+    };
+    const Case cases[] = {
+        {"followed", TLinkRule::FollowLink, "../elsewhere/real.htm", true, "new"},
+        {"replaced", TLinkRule::ReplaceLink, "../elsewhere/real.htm", false, "old"},
+        {"dangling, replaced", TLinkRule::ReplaceLink, "../elsewhere/none.htm", false, "<missing>"},
+        {"to a read-only file, replaced", TLinkRule::ReplaceLink, "../elsewhere/locked.htm", false, "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder dir;
+        ASSERT_EQ(mkdir((dir / "folder").c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((dir / "elsewhere").c_str(), 0755), 0);
+        dir.Write("elsewhere/real.htm", "old");
+        dir.Write("elsewhere/locked.htm", "old");
+        ASSERT_EQ(chmod((dir / "elsewhere/locked.htm").c_str(), 0444), 0);
+        const std::string link = dir / "folder/aaIndex.htm";
+        ASSERT_EQ(symlink(c.linkTo, link.c_str()), 0);
+
+        WriteFileAtomically(link, "new", c.rule);
+
+        struct stat st {};
+        ASSERT_EQ(lstat(link.c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), c.stillLink);
+        EXPECT_EQ(ReadWhole(link), "new");
+        const std::string target = (dir / "folder/") + c.linkTo;
+        EXPECT_EQ(ReadWhole(target), c.targetAfter);
+        if (!c.stillLink) EXPECT_EQ(st.st_mode & 07777, 0666u & ~CurrentUmask()) << "no mode taken from the target";
+        EXPECT_EQ(FolderNames(dir / "folder"), std::vector<std::string>{"aaIndex.htm"});
+    }
 }
 
 TEST(WriteFileAtomically, FailedCreationOrRenameRaisesAndLeavesNothing) {
@@ -358,6 +397,76 @@ TEST(WriteFileAtomically, InterruptedAndShortCallsStillWriteEverything) {
         EXPECT_EQ(ReadWhole(path), content);
         EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"aaIndex.htm"});
     }
+}
+
+// True when the folder's file system makes unnamed files (O_TMPFILE).
+bool HasUnnamedFiles(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+// A signal that ends the process in the middle of the write leaves the
+// earlier file whole and nothing beside it: the side file is removed on the
+// signals that a logout, a shutdown or the terminal send, and has no name at
+// all while it is written where the file system allows it, so that even
+// SIGKILL leaves nothing. The writes go out in small pieces and the signal
+// comes with the second one.
+TEST(WriteFileAtomically, SignalDuringTheWriteLeavesTheOldFileAndNothingBeside) {
+    struct Case {
+        const char* name;
+        int signal;
+        bool named;  // the file system is made to refuse unnamed files
+    };
+    const Case cases[] = {
+        {"SIGTERM, unnamed side file", SIGTERM, false},
+        {"SIGTERM, named side file", SIGTERM, true},
+        {"SIGHUP, named side file", SIGHUP, true},
+        {"SIGINT, named side file", SIGINT, true},
+        {"SIGKILL, unnamed side file", SIGKILL, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder dir;
+        if (!c.named && !HasUnnamedFiles(dir.Path())) {
+            std::cout << "skipped " << c.name << ": no O_TMPFILE here\n";
+            continue;
+        }
+        const std::string path = dir.Write("aaIndex.htm", "old catalogue");
+        const std::string outcome = *test::InChild([&] {
+            test::ShortCall pieces("write", 1, 100, 0);
+            test::TCallFault signal({"write", 2, TFaultKind::Signal, 0, 0, 1, c.signal});
+            std::unique_ptr<test::FailCall> noUnnamed;
+            if (c.named) noUnnamed = std::make_unique<test::FailCall>("open", 1, EOPNOTSUPP);
+            WriteFileAtomically(path, std::string(1000, 'x'));
+            return std::string("written");
+        });
+        EXPECT_EQ(outcome, "child ended abnormally, status " + std::to_string(c.signal));
+        EXPECT_EQ(ReadWhole(path), "old catalogue");
+        EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"aaIndex.htm"});
+    }
+}
+
+// A handler of the program's own for a signal stays in charge during the
+// write (Ctrl-C as the user's cancel is the program's business), and every
+// handler is as it was once the write is over.
+TEST(WriteFileAtomically, SignalHandlersOfTheProgramStayAndAllAreRestored) {
+    const std::string outcome = *test::InChild([] {
+        static volatile sig_atomic_t caught = 0;
+        signal(SIGINT, [](int) { caught = 1; });
+        ScratchFolder dir;
+        {
+            test::TCallFault interrupt({"write", 1, TFaultKind::Signal, 0, 0, 1, SIGINT});
+            WriteFileAtomically(dir / "aaIndex.htm", "new");
+        }
+        struct sigaction term {};
+        sigaction(SIGTERM, nullptr, &term);
+        std::string result = caught ? "caught" : "not caught";
+        result += term.sa_handler == SIG_DFL ? ", SIGTERM default" : ", SIGTERM still taken";
+        return result + ", " + ReadWhole(dir / "aaIndex.htm");
+    });
+    EXPECT_EQ(outcome, "caught, SIGTERM default, new");
 }
 
 TEST(SetHiddenAttribute, MarksHiddenAndKeepsOtherBits) {
