@@ -252,6 +252,10 @@ private:
 
 }  // namespace
 
+bool MayFollowLink(uid_t linkOwner, uid_t targetOwner) {
+    return linkOwner == geteuid() || linkOwner == targetOwner;
+}
+
 TReadFileStats& ReadFileStats() {
     static TReadFileStats stats;
     return stats;
@@ -263,7 +267,17 @@ void TReadFile::Open(const std::string& path) {
     Close();
     // O_NONBLOCK so that opening a FIFO without a writer returns at once;
     // the kind check below then refuses it before anything is read.
-    const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    int fd = OpenRetrying(path.c_str(), kFlags | O_NOFOLLOW);
+    // ELOOP: the name is a symbolic link. Its owner is checked against the
+    // file it leads to once that is open, below.
+    struct stat link {};
+    bool isLink = false;
+    if (fd < 0 && errno == ELOOP) {
+        isLink = SystemCalls().FstatAt(AT_FDCWD, path.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+                 S_ISLNK(link.st_mode);
+        fd = OpenRetrying(path.c_str(), kFlags);
+    }
     if (fd < 0) RaiseOpenError(errno, path, path);
     struct stat st {};
     if (SystemCalls().Fstat(fd, &st) != 0) {
@@ -271,7 +285,7 @@ void TReadFile::Open(const std::string& path) {
         CloseQuietly(fd);
         RaiseInOutError(error, path);
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (!S_ISREG(st.st_mode) || (isLink && !MayFollowLink(link.st_uid, st.st_uid))) {
         CloseQuietly(fd);
         throw EInOutError(kErrorAccessDenied, path);
     }

@@ -3,6 +3,8 @@
 // path of the file concerned.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,9 +12,17 @@
 
 namespace quorvel {
 
+// Whether a symbolic link may be followed to a file to read: only when the
+// link belongs to the user running the program or to the owner of the file
+// it leads to. In a folder that others can write, a link planted by someone
+// else to a file of the user's (a private key) would otherwise carry that
+// file's content into the catalogue. The user's own links always work.
+bool MayFollowLink(uid_t linkOwner, uid_t targetOwner);
+
 // A file opened for reading only. Only a regular file is ever opened: any
 // other kind of item (a FIFO, a device, a directory) raises "File access
-// denied" without blocking, so a page can never hang or never end a run.
+// denied" without blocking, so a page can never hang or never end a run; so
+// does a link that MayFollowLink refuses.
 class TReadFile {
 public:
     TReadFile() = default;

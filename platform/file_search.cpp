@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <optional>
 
 #include "platform/datetime.h"
 #include "platform/dos_attrib.h"
+#include "platform/errors.h"
+#include "platform/file_io.h"
 #include "platform/system_calls.h"
 
 namespace quorvel {
@@ -94,6 +97,12 @@ uint32_t AttributesOf(const std::string& name, const struct stat& st,
     return attr;
 }
 
+// A folder that is missing is a bad path, as the system's own codes say.
+[[noreturn]] void RaiseFolderError(int error, const std::string& folder) {
+    if (error == ENOENT) throw EInOutError(kErrorPathNotFound, folder);
+    RaiseInOutError(error, folder);
+}
+
 struct DirCloser {
     void operator()(DIR* dir) const { SystemCalls().CloseDir(dir); }
 };
@@ -116,18 +125,29 @@ std::vector<TSearchRec> FindFiles(const std::string& pathPattern) {
     const std::string pattern =
         slash == std::string::npos ? pathPattern : pathPattern.substr(slash + 1);
 
-    std::vector<TSearchRec> found;
+    // The folder must be listed whole: a folder that cannot be opened or
+    // read fails, rather than pass for one without pages and have the
+    // earlier catalogue replaced by an empty one.
+    const std::string shown = folder.empty() ? "./" : folder;
     const int folderFd = SystemCalls().Open(folder.empty() ? "." : folder.c_str(),
                                             O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (folderFd < 0) return found;
+    if (folderFd < 0) RaiseFolderError(errno, shown);
     std::unique_ptr<DIR, DirCloser> dir(SystemCalls().FdOpenDir(folderFd));
     if (!dir) {
+        const int error = errno;
         SystemCalls().Close(folderFd);
-        return found;
+        RaiseFolderError(error, shown);
     }
     const int dirFd = dirfd(dir.get());
 
-    while (const dirent* entry = SystemCalls().ReadDir(dir.get())) {
+    std::vector<TSearchRec> found;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = SystemCalls().ReadDir(dir.get());
+        if (entry == nullptr) {
+            if (errno != 0) RaiseFolderError(errno, shown);
+            break;
+        }
         const std::string name = entry->d_name;
         if (!MatchesFilePattern(name, pattern)) continue;
         struct stat st {};
@@ -137,6 +157,13 @@ std::vector<TSearchRec> FindFiles(const std::string& pathPattern) {
         TSearchRec rec;
         rec.Name = name;
         rec.Attr = AttributesOf(name, st, ReadDosAttrib(folder + name));
+        // A link that may not be followed is skipped as special files are.
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat link {};
+            if (SystemCalls().FstatAt(dirFd, entry->d_name, &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(link.st_mode) && !MayFollowLink(link.st_uid, st.st_uid))
+                rec.Attr |= faSysFile;
+        }
         rec.Size = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
         rec.Time = FileStampToDateTime(st.st_mtim.tv_sec);
         found.push_back(std::move(rec));

@@ -29,8 +29,10 @@ struct TSearchRec {
 // last "/", the current directory when there is none) whose name matches the
 // pattern after it, in the fixed order of the file system's listing: names
 // compared with the letters a to z folded to A to Z and bytes unsigned, then
-// by the raw name. Links are followed. A folder that does not exist or cannot
-// be listed gives no items; it is no error.
+// by the raw name. Links are followed; a link that MayFollowLink refuses
+// comes with the system attribute, as an item that is no file. A folder that
+// does not exist ("Invalid filename"), cannot be opened or cannot be read
+// raises EInOutError with the folder's path ("./" for the current one).
 //
 // Patterns: "*" matches any run of bytes, "?" any one byte, letter case of
 // a to z ignored; a pattern ending in a three-letter extension such as

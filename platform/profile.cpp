@@ -23,10 +23,16 @@
 //   when the section has no keys;
 // - lines we add end with CR LF; a last line lacking a line end gets one
 //   before anything is added after it;
-// - a write whose section, key or value could not be read back as given (a
-//   line end or NUL anywhere, "=" in the key, "]" in the section, an empty
-//   key, a key starting with ";" or "[") is refused and reports failure
-//   rather than damaging the file;
+// - a write that would damage the file or put the key where it cannot be
+//   found again (a line end or NUL anywhere, "=" in the key, "]" in the
+//   section, an empty key, a key starting with ";" or "[") is refused and
+//   reports failure, leaving the file as it was;
+// - any other value is written exactly as given, as the Windows function
+//   writes it, and so reads back by the reading rules above: blanks around
+//   it are dropped, one pair of enclosing quotes is dropped, and it is cut
+//   to 1023 characters. This is what the settings want: an output name
+//   typed with blanks around it names the file without them, as it always
+//   has, and a file written here reads the same on Windows;
 // - a file that this process may not write is left as it is and the write
 //   fails, although the folder would let a new copy be renamed over it.
 #include "platform/profile.h"

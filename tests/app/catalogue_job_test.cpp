@@ -432,6 +432,11 @@ TEST_F(CatalogueJobTest, FailedReadsAndWritesLeaveTheEarlierCatalogueWholeAndNot
         {"rename refused",
          [&](TRecordingFace& face) { face.OnMessages = [&] { arm({"renameat", 1, TFaultKind::Fail, EACCES}); }; },
          "File access denied: " + catalogue},
+        // An empty catalogue must not pass for the folder's pages.
+        {"folder cannot be listed", [&](TRecordingFace&) { arm({"fdopendir", 1, TFaultKind::Fail, EACCES}); },
+         "File access denied: " + site_.Path()},
+        {"folder listing breaks off", [&](TRecordingFace&) { arm({"readdir", 2, TFaultKind::Fail, EIO}); },
+         "I/O error 1117: " + site_.Path()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -123,23 +123,38 @@ TEST_F(RunTest, ScanListsOnlyVisibleRegularPages) {
     EXPECT_EQ(output, expected);
 }
 
-TEST_F(RunTest, EmptyOrMissingFolder) {
-    for (const bool missing : {false, true}) {
-        SCOPED_TRACE(missing ? "missing" : "empty");
-        TCatalogueBuilder builder;
-        builder.Folder = missing ? pages_ / "nowhere/" : pages_.Path();
-        int events = 0;
-        int finished = 0;
-        builder.OnFileStart = [&](TCatalogueBuilder&) { ++events; };
-        builder.OnFileDone = [&](TCatalogueBuilder&, const std::string&) { ++events; };
-        builder.OnFinish = [&](TCatalogueBuilder&) { ++finished; };
-        TStringList output = {"old"};
+TEST_F(RunTest, EmptyFolder) {
+    TCatalogueBuilder builder;
+    builder.Folder = pages_.Path();
+    int events = 0;
+    int finished = 0;
+    builder.OnFileStart = [&](TCatalogueBuilder&) { ++events; };
+    builder.OnFileDone = [&](TCatalogueBuilder&, const std::string&) { ++events; };
+    builder.OnFinish = [&](TCatalogueBuilder&) { ++finished; };
+    TStringList output = {"old"};
+    builder.Run(output);
+    EXPECT_EQ(output, (TStringList{"<html>", "<body>", kCreated, "</body>", "</html>"}));
+    EXPECT_EQ(builder.FileCount, 0);
+    EXPECT_EQ(events, 0);
+    EXPECT_EQ(finished, 1);
+}
+
+// A missing folder is no folder without pages: the run fails as a page that
+// cannot be read makes it fail.
+TEST_F(RunTest, MissingFolderRaises) {
+    TCatalogueBuilder builder;
+    builder.Folder = pages_ / "nowhere/";
+    int finished = 0;
+    builder.OnFinish = [&](TCatalogueBuilder&) { ++finished; };
+    TStringList output = {"old"};
+    try {
         builder.Run(output);
-        EXPECT_EQ(output, (TStringList{"<html>", "<body>", kCreated, "</body>", "</html>"}));
-        EXPECT_EQ(builder.FileCount, 0);
-        EXPECT_EQ(events, 0);
-        EXPECT_EQ(finished, 1);
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message(), "Invalid filename: " + builder.Folder);
     }
+    EXPECT_EQ(output, (TStringList{"<html>", "<body>", kCreated}));
+    EXPECT_EQ(finished, 0);
 }
 
 TEST_F(RunTest, OrderBySortModeAndDirection) {

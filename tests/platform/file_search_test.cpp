@@ -11,10 +11,14 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/datetime.h"
+#include "platform/errors.h"
+#include "platform/file_io.h"
+#include "support/fail_call.h"
 #include "support/fixtures.h"
 
 namespace quorvel {
@@ -120,11 +124,83 @@ TEST(FindFilesPattern, WithoutFolderSearchesTheCurrentDirectory) {
     EXPECT_EQ(Names(found), std::vector<std::string>{"here.htm"});
 }
 
-TEST(FindFilesPattern, MissingOrUnlistableFolderGivesNothing) {
+// A folder that cannot be listed whole is an error naming the folder, never
+// a folder without pages.
+TEST(FindFilesPattern, FolderThatCannotBeListedRaises) {
     ScratchFolder dir;
     dir.Write("file", "x");
-    EXPECT_TRUE(FindFiles(dir / "missing/*.htm").empty());
-    EXPECT_TRUE(FindFiles(dir / "file/*.htm").empty());
+    dir.Write("a.htm", "x");
+    dir.Write("b.htm", "x");
+    struct Case {
+        const char* name;
+        std::string pattern;
+        TFault fault;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"missing folder", dir / "missing/*.htm", {}, "Invalid filename: " + (dir / "missing/")},
+        {"path through a file", dir / "file/*.htm", {}, "Invalid filename: " + (dir / "file/")},
+        {"open refused", dir / "*.htm", {"open", 1, TFaultKind::Fail, EACCES}, "File access denied: " + dir.Path()},
+        {"listing refused", dir / "*.htm", {"fdopendir", 1, TFaultKind::Fail, ENOMEM},
+         "I/O error 8: " + dir.Path()},
+        {"listing breaks off", dir / "*.htm", {"readdir", 3, TFaultKind::Fail, EIO},
+         "I/O error 1117: " + dir.Path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<test::TCallFault> fault;
+        if (*c.fault.Call) fault = std::make_unique<test::TCallFault>(c.fault);
+        try {
+            FindFiles(c.pattern);
+            ADD_FAILURE() << "listed";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+    }
+}
+
+// A link is followed only when it belongs to the user running the search or
+// to the owner of the file it leads to; any other link is skipped as a
+// special file is, and cannot be read either. Owners other than the
+// runner's can only be given by root.
+TEST(FindFilesLinks, LinkIsFollowedOnlyWhenItsOwnerMatches) {
+    ScratchFolder dir;
+    constexpr uid_t kAttacker = 60001;
+    constexpr uid_t kVictim = 60002;
+    const std::string key = dir.Write("id_rsa", "-----BEGIN PRIVATE KEY-----");
+    const std::string shared = dir.Write("shared.txt", "<title>shared</title>");
+    if (lchown(key.c_str(), kVictim, kVictim) != 0) GTEST_SKIP() << "giving files to other users needs root";
+    ASSERT_EQ(lchown(shared.c_str(), kAttacker, kAttacker), 0);
+    struct Case {
+        const char* name;
+        const char* target;
+        uid_t linkOwner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"planted.htm", "id_rsa", kAttacker, false},
+        {"own.htm", "id_rsa", geteuid(), true},
+        {"same-owner.htm", "shared.txt", kAttacker, true},
+        {"victims.htm", "id_rsa", kVictim, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(symlink(c.target, (dir / c.name).c_str()), 0);
+        ASSERT_EQ(lchown((dir / c.name).c_str(), c.linkOwner, c.linkOwner), 0);
+    }
+    const std::map<std::string, TSearchRec> found = ByName(FindFiles(dir / "*.htm"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(found.count(c.name), 1u);
+        EXPECT_EQ((found.at(c.name).Attr & faSysFile) == 0, c.followed);
+        TReadFile file;
+        try {
+            file.Open(dir / c.name);
+            EXPECT_TRUE(c.followed) << "opened";
+        } catch (const EInOutError& e) {
+            EXPECT_FALSE(c.followed) << e.Message();
+            EXPECT_EQ(e.ErrorCode(), kErrorAccessDenied);
+        }
+    }
 }
 
 struct AttrCase {

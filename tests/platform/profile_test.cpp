@@ -207,6 +207,32 @@ TEST_F(ProfileTest, WrittenValuesReadBack) {
     }
 }
 
+// Every other value is written as given, byte for byte, and reads back by
+// the reading rules, as with the Windows functions: an output name typed
+// with blanks around it comes back without them.
+TEST_F(ProfileTest, ValuesAreWrittenAsGivenAndReadBackByTheReadingRules) {
+    const struct {
+        const char* name;
+        std::string value;
+        std::string readBack;
+    } cases[] = {
+        {"blanks around", "  aaIndex.htm \t", "aaIndex.htm"},
+        {"enclosing double quotes", "\"quoted name.htm\"", "quoted name.htm"},
+        {"enclosing single quotes", "'x'", "x"},
+        {"quotes and blanks inside", "\" padded \"", " padded "},
+        {"an empty pair of quotes", "\"\"", ""},
+        {"one quote alone", "\"open.htm", "\"open.htm"},
+        {"over 1023 characters", std::string(1500, 'v'), std::string(1023, 'v')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(ini_);
+        ASSERT_TRUE(WriteProfileString(ini_, "Options", "OutPutFile", c.value));
+        EXPECT_EQ(Get(ini_), "[Options]\r\nOutPutFile=" + c.value + "\r\n");
+        EXPECT_EQ(GetProfileString(ini_, "Options", "OutPutFile", "<default>"), c.readBack);
+    }
+}
+
 // A section, key or value that would not read back as given (a line end
 // would split the line and let a value inject keys and sections) is refused
 // and the file is left as it was.
