@@ -2,15 +2,26 @@
 // row per goal with the measured figure and whether the goal is met.
 //
 //   bench_engine --corpus DIR [--rounds N] [--big-mib M] [--work DIR] [--strict]
+//                [--reference DIR] [--python CMD]
 //
 // DIR is a folder made by make_corpus (DIR/pages, DIR/program). --strict
-// makes the exit status 1 when a goal on opens, bytes or memory is not met;
-// the timing goals depend on the load of the machine and never change it.
+// makes the exit status 1 when a goal on opens, bytes, memory or the
+// catalogue's bytes is not met; the timing goals depend on the load of the
+// machine and never change it. --reference names a folder of catalogues
+// from an earlier run to compare byte for byte (a missing one is written
+// there). --python names the interpreter of the Python peer.
+//
+// The timing goals set the builder beside an honest floor (names listed,
+// each page opened relative to the folder, read once up to 64 KiB, closed)
+// and two peers run as programs of their own: a C title scanner that reads
+// at most 8 KiB a page and a Python script with os.scandir and a regular
+// expression.
 //
 // The memory figures come from child processes (this program started again
 // with the internal sub-command "page-child"), so each page's peak is its
 // own and not the high-water mark of everything measured before it.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -32,6 +43,8 @@
 #include <exception>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,7 +65,12 @@ constexpr uint64_t kMiB = 1024 * kKiB;
 constexpr uint64_t kWholeReadLimit = 64 * kKiB;
 // A page's own memory must stay below this, whatever its size.
 constexpr uint64_t kMemoryBound = 4 * kMiB;
-constexpr double kBuilderOverFloor = 1.5;
+// The builder against the honest floor, with the job's defaults (Probe 1, no
+// samples) on ordinary pages and on pages of several MiB, and with samples
+// and Probe 0.
+constexpr double kDefaultsOverFloor = 1.3;
+constexpr double kDefaultsOverFloorBigPages = 2.0;
+constexpr double kWorstOverFloor = 1.6;
 constexpr double kJobOverBuilder = 1.05;
 
 // A failure of the benchmark itself (bad arguments, a full disk). Raised,
@@ -310,29 +328,41 @@ int PageChild(const std::string& path, int probe, bool sampleText) {
     return 0;
 }
 
-TChildFigures RunPageChild(const std::string& path, int probe, bool sampleText) {
-    TChildFigures figures;
+// One run of another program: what it wrote on standard output, how it
+// ended, and its own wall and processor time and peak as wait4 reports them.
+struct TChildRun {
+    bool started = false;
+    bool succeeded = false;
+    std::string output;
+    double wall = 0;
+    double cpu = 0;
+    long maxRssKiB = -1;
+    std::string error;
+};
+
+TChildRun RunChild(std::vector<std::string> args) {
+    TChildRun run;
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
         Fail(std::string("pipe: ") + std::strerror(errno));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    std::string self = gSelf;
-    std::string probeText = std::to_string(probe);
-    std::string sampleFlag = sampleText ? "1" : "0";
-    std::vector<char*> argv = {self.data(), const_cast<char*>("page-child"), const_cast<char*>(path.c_str()),
-                               probeText.data(), sampleFlag.data(), nullptr};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
+    const auto start = std::chrono::steady_clock::now();
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (rc != 0) {
         ::close(out[0]);
-        figures.error = std::string("cannot start the child: ") + std::strerror(rc);
-        return figures;
+        run.error = "cannot start " + args[0] + ": " + std::strerror(rc);
+        return run;
     }
-    std::string text;
+    run.started = true;
     char buffer[512];
     for (;;) {
         ssize_t n = ::read(out[0], buffer, sizeof buffer);
@@ -340,21 +370,34 @@ TChildFigures RunPageChild(const std::string& path, int probe, bool sampleText) 
             continue;
         if (n <= 0)
             break;
-        text.append(buffer, size_t(n));
+        run.output.append(buffer, size_t(n));
     }
     ::close(out[0]);
     int status = 0;
     struct rusage usage {};
     while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
-    figures.maxRssKiB = usage.ru_maxrss;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        figures.error = "child failed: " + text;
+    run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    run.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    run.maxRssKiB = usage.ru_maxrss;
+    run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!run.succeeded)
+        run.error = args[0] + " failed: " + run.output;
+    return run;
+}
+
+TChildFigures RunPageChild(const std::string& path, int probe, bool sampleText) {
+    TChildFigures figures;
+    TChildRun run = RunChild({gSelf, "page-child", path, std::to_string(probe), sampleText ? "1" : "0"});
+    figures.maxRssKiB = run.maxRssKiB;
+    if (!run.succeeded) {
+        figures.error = run.error;
         return figures;
     }
-    if (std::sscanf(text.c_str(), "peak %ld opens %llu bytes %llu seconds %lf", &figures.ownPeakKiB,
+    if (std::sscanf(run.output.c_str(), "peak %ld opens %llu bytes %llu seconds %lf", &figures.ownPeakKiB,
                     &figures.opens, &figures.bytes, &figures.seconds) != 4) {
-        figures.error = "unexpected child output: " + text;
+        figures.error = "unexpected child output: " + run.output;
         return figures;
     }
     figures.ok = true;
@@ -364,7 +407,7 @@ TChildFigures RunPageChild(const std::string& path, int probe, bool sampleText) 
 // The scratch files and their folder, for the interrupt handler: a
 // benchmark stopped with Ctrl-C must not leave 256 MiB behind. Plain arrays,
 // since the handler may use nothing that allocates.
-char gScratchPaths[2][4096];
+char gScratchPaths[4][4096];
 char gScratchFolder[4096];
 
 void RemoveScratchOnSignal(int signal) {
@@ -499,36 +542,274 @@ void ReportMemory(const std::string& goal, const TChildFigures& big, const TChil
 
 // ---------------------------------------------------------------- timing
 
-// Scans the folder and reads every page once, whole, in 64 KiB blocks: the
-// least any catalogue of the folder can cost.
+struct TDirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+// The honest floor, the least any catalogue of the folder can cost: the
+// folder's names are listed (no stat, no attribute read), and each page is
+// opened relative to the folder, read once as far as a title search may
+// need (the whole page up to 64 KiB, in one read) and closed.
 uint64_t FloorRun(const std::string& folder) {
-    static std::vector<char> block(64 * kKiB);
+    static std::vector<char> block(kWholeReadLimit);
+    std::unique_ptr<DIR, TDirCloser> dir(::opendir(folder.c_str()));
+    if (!dir)
+        Fail("cannot list " + folder + ": " + std::strerror(errno));
+    const int dirFd = ::dirfd(dir.get());
     uint64_t total = 0;
-    for (const TSearchRec& item : FindFiles(folder + "*.htm")) {
-        if (item.Attr & (faDirectory | faVolumeID | faHidden | faSysFile))
+    while (const dirent* entry = ::readdir(dir.get())) {
+        // Hidden items ("." and ".." among them) and what the listing
+        // already names a folder are passed over.
+        if (entry->d_name[0] == '.' || entry->d_type == DT_DIR)
             continue;
-        TReadFile file;
-        file.Open(folder + item.Name);
-        size_t n;
-        while ((n = file.Read(block.data(), block.size())) > 0)
-            total += n;
-        file.Close();
+        if (!MatchesFilePattern(entry->d_name, "*.htm"))
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        const ssize_t got = ::read(fd, block.data(), block.size());
+        ::close(fd);
+        if (got > 0)
+            total += uint64_t(got);
     }
     return total;
 }
 
-size_t BuilderRun(const std::string& folder, bool sampleText) {
-    // The job's defaults when no settings file exists.
+// The builder as the job sets it up when no settings file exists, with the
+// plain-text and title searches made as costly as the settings allow when
+// asked: every search may run to the end of the page (Probe 0) and each page
+// gets a sample.
+size_t BuilderRun(const std::string& folder, bool worstCase) {
     TCatalogueBuilder builder;
-    builder.Probe = 1;
+    builder.Probe = worstCase ? 0 : 1;
     builder.Details = true;
-    builder.SampleText = sampleText;
+    builder.SampleText = worstCase;
     builder.SortMode = 0;
     builder.SortDirection = "D";
     builder.Folder = folder;
     TStringList lines;
     builder.Run(lines);
     return lines.size();
+}
+
+// ---------------------------------------------------------------- catalogue bytes
+
+// A catalogue whose bytes must not change from one version of the engine to
+// the next: the builder's lines as the job writes them, each with CR LF, the
+// time of the run taken out of the "Created : " line.
+struct TCatalogueCase {
+    const char* name;
+    int probe;
+    bool details;
+    bool sampleText;
+    int sortMode;
+    const char* sortDirection;
+};
+
+constexpr TCatalogueCase kCatalogueCases[] = {
+    {"defaults", 1, true, false, 0, "D"},
+    {"samples-probe0-by-title", 0, true, true, 2, ""},
+    {"samples-by-date-descending", 1, false, true, 3, "D"},
+    {"by-name", 1, true, false, 1, ""},
+};
+
+std::string CatalogueText(const std::string& folder, const TCatalogueCase& c) {
+    TCatalogueBuilder builder;
+    builder.Probe = c.probe;
+    builder.Details = c.details;
+    builder.SampleText = c.sampleText;
+    builder.SortMode = c.sortMode;
+    builder.SortDirection = c.sortDirection;
+    builder.Folder = folder;
+    TStringList lines;
+    builder.Run(lines);
+    std::string text;
+    bool stampDone = false;
+    for (const std::string& line : lines) {
+        if (!stampDone && line.rfind("Created : ", 0) == 0) {
+            text += "Created : (the time of the run)<hr>";
+            stampDone = true;
+        } else {
+            text += line;
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+size_t LineOfOffset(const std::string& text, size_t offset) {
+    return size_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(std::min(offset, text.size())), '\n')) + 1;
+}
+
+// Each case's catalogue against the one kept in referenceFolder from an
+// earlier run; a case with nothing kept yet is written there instead.
+void CheckCatalogues(const std::string& folder, const std::string& referenceFolder) {
+    if (referenceFolder.empty()) {
+        AddRow("7 catalogue byte for byte", "no --reference folder given", "same bytes", TVerdict::NotMeasured,
+               false);
+        return;
+    }
+    if (::mkdir(referenceFolder.c_str(), 0755) != 0 && errno != EEXIST)
+        Fail("cannot create " + referenceFolder + ": " + std::strerror(errno));
+    for (const TCatalogueCase& c : kCatalogueCases) {
+        const std::string text = CatalogueText(folder, c);
+        const std::string path = referenceFolder + "/" + c.name + ".htm";
+        std::string kept;
+        const std::string goal = std::string("7 catalogue byte for byte, ") + c.name;
+        if (!ReadWholeFile(path, kept)) {
+            int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd < 0)
+                Fail("cannot create " + path + ": " + std::strerror(errno));
+            TFdGuard guard(fd);
+            WriteExact(fd, text.data(), text.size(), path);
+            if (!guard.Close())
+                Fail("cannot write " + path + ": " + std::strerror(errno));
+            AddRow(goal, Format("%zu bytes recorded in %s", text.size(), path.c_str()), "same bytes", TVerdict::Info,
+                   true);
+            continue;
+        }
+        if (kept == text) {
+            AddRow(goal, Format("%zu bytes, the same as %s", text.size(), path.c_str()), "same bytes",
+                   TVerdict::Met, true);
+            continue;
+        }
+        const auto diff = std::mismatch(text.begin(), text.end(), kept.begin(), kept.end());
+        const size_t at = size_t(diff.first - text.begin());
+        AddRow(goal,
+               Format("%zu bytes against %zu kept; first difference on line %zu", text.size(), kept.size(),
+                      LineOfOffset(text, at)),
+               "same bytes", TVerdict::NotMet, true);
+    }
+}
+
+// ---------------------------------------------------------------- catalogue memory
+
+// The child: the whole job with samples and Probe 0 over the folder, its
+// settings and fragments in programFolder; reports its own peak and the
+// size of the catalogue it wrote, which it then removes.
+int CatalogueChild(const std::string& folder, const std::string& programFolder) {
+    SetProgramFolderForTesting(programFolder);
+    try {
+        const std::string catalogue = RunJobOnce(folder);
+        struct stat st {};
+        const bool found = ::stat(catalogue.c_str(), &st) == 0;
+        ::unlink(catalogue.c_str());
+        if (!found) {
+            std::printf("error the catalogue %s was not written\n", catalogue.c_str());
+            return 1;
+        }
+        std::printf("peak %ld size %lld\n", OwnPeakKiB(), (long long)st.st_size);
+    } catch (const std::exception& e) {
+        std::printf("error %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
+void CopyFile(const std::string& from, const std::string& to) {
+    std::string text;
+    if (!ReadWholeFile(from, text))
+        Fail("cannot read " + from);
+    int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        Fail("cannot create " + to + ": " + std::strerror(errno));
+    TFdGuard guard(fd);
+    WriteExact(fd, text.data(), text.size(), to);
+    if (!guard.Close())
+        Fail("cannot write " + to + ": " + std::strerror(errno));
+}
+
+// Peak memory of a whole job with samples against the size of what it
+// writes: the catalogue may be held about once, not once per stage.
+void MeasureCatalogueMemory(const std::string& folder, const std::string& corpusProgram, const std::string& work) {
+    const std::string goal = "6 memory, whole job with samples and Probe 0";
+    if (!JobAvailable()) {
+        AddRow(goal, "job not in this build", "<= 1.5 x catalogue + 16 MiB", TVerdict::NotMeasured, true);
+        return;
+    }
+    const std::string program = work + "/program";
+    if (::mkdir(program.c_str(), 0755) != 0 && errno != EEXIST)
+        Fail("cannot create " + program + ": " + std::strerror(errno));
+    struct TProgramFolder {
+        std::string path;
+        ~TProgramFolder() {
+            for (const char* name : {"/header.hc", "/footer.hc", "/quorvel.ini"})
+                ::unlink((path + name).c_str());
+            ::rmdir(path.c_str());
+        }
+    } guard{program};
+    CopyFile(corpusProgram + "header.hc", program + "/header.hc");
+    CopyFile(corpusProgram + "footer.hc", program + "/footer.hc");
+    const std::string settings = "[Options]\r\nSampleText=1\r\nprobe=0\r\n";
+    int fd = ::open((program + "/quorvel.ini").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        Fail("cannot create the settings file: " + std::string(std::strerror(errno)));
+    {
+        TFdGuard settingsGuard(fd);
+        WriteExact(fd, settings.data(), settings.size(), program + "/quorvel.ini");
+        settingsGuard.Close();
+    }
+
+    TChildRun run = RunChild({gSelf, "catalogue-child", folder, program + "/"});
+    long peakKiB = -1;
+    long long size = -1;
+    if (!run.succeeded || std::sscanf(run.output.c_str(), "peak %ld size %lld", &peakKiB, &size) != 2) {
+        std::printf("  %s: %s\n", goal.c_str(), run.error.empty() ? run.output.c_str() : run.error.c_str());
+        AddRow(goal, "child failed", "<= 1.5 x catalogue + 16 MiB", TVerdict::NotMet, true);
+        return;
+    }
+    const double boundKiB = 1.5 * double(size) / double(kKiB) + 16.0 * 1024;
+    std::printf("  %s: catalogue %.1f MiB, own peak %.1f MiB, ru_maxrss %.1f MiB, %.2f s\n", goal.c_str(),
+                double(size) / double(kMiB), double(peakKiB) / 1024, double(run.maxRssKiB) / 1024, run.wall);
+    AddRow(goal,
+           Format("own peak %.1f MiB for a %.1f MiB catalogue; bound %.1f MiB", double(peakKiB) / 1024,
+                  double(size) / double(kMiB), boundKiB / 1024),
+           "<= 1.5 x catalogue + 16 MiB", VerdictOf(double(peakKiB) <= boundKiB), true);
+}
+
+// ---------------------------------------------------------------- side by side
+
+// One of the runs timed side by side. Its figures per round are kept with
+// the floor's of the same round, so that each ratio pairs two runs made a
+// moment apart under the same load.
+struct TContestant {
+    std::string name;
+    std::function<TTiming()> run;
+    std::vector<TTiming> rounds;
+    std::string error;  // the first failure; the contestant then stops
+
+    double WallRatio(const TContestant& floor) const { return MedianRatio(floor, &TTiming::wall); }
+    double CpuRatio(const TContestant& floor) const { return MedianRatio(floor, &TTiming::cpu); }
+    double MedianRatio(const TContestant& other, double TTiming::*field) const {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < rounds.size() && i < other.rounds.size(); ++i)
+            if (other.rounds[i].*field > 0)
+                ratios.push_back(rounds[i].*field / (other.rounds[i].*field));
+        return Median(ratios);
+    }
+    double MedianOf(double TTiming::*field) const {
+        std::vector<double> values;
+        for (const TTiming& t : rounds)
+            values.push_back(t.*field);
+        return Median(values);
+    }
+    bool Measured() const { return error.empty() && !rounds.empty(); }
+};
+
+TTiming TimePeer(const std::vector<std::string>& args, const std::string& output) {
+    TChildRun run = RunChild(args);
+    ::unlink(output.c_str());
+    if (!run.succeeded)
+        throw EBenchFailure(run.error);
+    return {run.wall, run.cpu};
 }
 
 // ---------------------------------------------------------------- main run
@@ -539,14 +820,18 @@ struct TOptions {
     int rounds = 5;
     uint64_t bigMiB = 256;
     bool strict = false;
+    std::string reference;          // catalogues of an earlier run, to compare
+    std::string python = "python3";
 };
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: bench_engine --corpus DIR [--rounds N] [--big-mib M] [--work DIR] [--strict]\n"
+                 "                    [--reference DIR] [--python CMD]\n"
                  "  DIR is a folder made by make_corpus; M (default 256) is the size of the one-line\n"
                  "  page, written to a scratch folder (default: a new one under $TMPDIR or /tmp) and\n"
-                 "  removed afterwards\n");
+                 "  removed afterwards; --reference keeps catalogues to compare byte for byte with\n"
+                 "  a later run; CMD (default python3) runs the Python peer\n");
 }
 
 TOptions ParseOptions(int argc, char** argv) {
@@ -576,6 +861,10 @@ TOptions ParseOptions(int argc, char** argv) {
             options.bigMiB = uint64_t(number(1));
         else if (arg == "--strict")
             options.strict = true;
+        else if (arg == "--reference")
+            options.reference = value();
+        else if (arg == "--python")
+            options.python = value();
         else if (arg == "--help" || arg == "-h") {
             Usage();
             std::exit(0);
@@ -678,100 +967,132 @@ int Main(int argc, char** argv) {
                      Format("%s, %llu bytes", largestName.c_str(), (unsigned long long)largest));
     }
 
+    // The whole job's peak while this process is still small.
+    std::printf("memory: the whole job with samples and Probe 0 ...\n");
+    MeasureCatalogueMemory(folder, programFolder, work);
+
     for (int probe : {1, 0}) {
         std::printf("reads: every page with Probe %d, SampleText on ...\n", probe);
         ReportReads(MeasureReads(folder, pages, probe), probe);
     }
 
-    // Side by side: one warm-up of each, then rounds that alternate, so that
-    // the page cache and the machine's load treat them alike.
-    const bool withJob = JobAvailable();
-    std::printf("timing: %d rounds after one warm-up%s ...\n", options.rounds,
-                withJob ? " (floor, builder, builder with samples, job)" : " (floor, builder, builder with samples)");
-    std::vector<double> floorTimes, builderTimes, sampleTimes, jobTimes;
-    std::vector<double> floorCpu, builderCpu, sampleCpu, jobCpu;
-    uint64_t floorBytes = 0;
-    size_t builderLines = 0;
-    std::string jobError;
-    std::string timingError;
-    auto runJob = [&]() -> TTiming {
-        std::string catalogue;
-        TTiming t = Measure([&] { catalogue = RunJobOnce(folder); });
-        // The saved catalogue is itself a page of the folder; it goes, so
-        // that every run sees the same corpus.
-        ::unlink(catalogue.c_str());
-        return t;
-    };
-    try {
-        for (int round = 0; round <= options.rounds; ++round) {
-            TTiming f = Measure([&] { floorBytes = FloorRun(folder); });
-            TTiming b = Measure([&] { builderLines = BuilderRun(folder, false); });
-            TTiming s = Measure([&] { BuilderRun(folder, true); });
-            TTiming j;
-            if (withJob && jobError.empty()) {
-                try {
-                    j = runJob();
-                } catch (const std::exception& e) {
-                    jobError = e.what();
-                }
+    std::printf("catalogue bytes: %zu cases ...\n", std::size(kCatalogueCases));
+    CheckCatalogues(folder, options.reference);
+
+    // Side by side: one warm-up round (so the page cache is warm for all),
+    // then rounds that run each contestant in turn.
+    const std::string peerOutput = work + "/peer-list.htm";
+    TScratchFile peerOutputFile(peerOutput);
+    const std::string peerFolder = folder.substr(0, folder.size() - 1);
+    const std::string binFolder = ExtractFilePath(gSelf);
+    std::vector<TContestant> contestants;
+    contestants.push_back({"floor", [&] { return Measure([&] { FloorRun(folder); }); }, {}, {}});
+    contestants.push_back({"builder, defaults", [&] { return Measure([&] { BuilderRun(folder, false); }); }, {}, {}});
+    contestants.push_back(
+        {"builder, samples + Probe 0", [&] { return Measure([&] { BuilderRun(folder, true); }); }, {}, {}});
+    contestants.push_back({"C title scanner",
+                           [&] { return TimePeer({binFolder + "peer_title_scan", peerFolder, peerOutput}, peerOutput); },
+                           {},
+                           {}});
+    contestants.push_back({"Python scandir + regex",
+                           [&] {
+                               return TimePeer({options.python, binFolder + "peer_scandir.py", peerFolder, peerOutput},
+                                               peerOutput);
+                           },
+                           {},
+                           {}});
+    if (JobAvailable())
+        contestants.push_back({"job (headless, SaveCat, no browser)",
+                               [&] {
+                                   std::string catalogue;
+                                   TTiming t = Measure([&] { catalogue = RunJobOnce(folder); });
+                                   // The saved catalogue is itself a page of the folder;
+                                   // it goes, so that every run sees the same corpus.
+                                   ::unlink(catalogue.c_str());
+                                   return t;
+                               },
+                               {},
+                               {}});
+    TContestant& floor = contestants[0];
+    TContestant& builder = contestants[1];
+    TContestant& worst = contestants[2];
+    TContestant& cPeer = contestants[3];
+    TContestant& pyPeer = contestants[4];
+
+    std::printf("timing: %d rounds after one warm-up ...\n", options.rounds);
+    for (int round = 0; round <= options.rounds; ++round) {
+        std::string line = Format("  round %d:", round);
+        for (TContestant& c : contestants) {
+            if (!c.error.empty())
+                continue;
+            try {
+                TTiming t = c.run();
+                if (round > 0)
+                    c.rounds.push_back(t);
+                line += Format(" %s %.3f s (cpu %.3f);", c.name.c_str(), t.wall, t.cpu);
+            } catch (const std::exception& e) {
+                c.error = e.what();
+                std::printf("  %s stopped: %s\n", c.name.c_str(), e.what());
             }
-            if (round == 0)
-                continue;  // the warm-up
-            floorTimes.push_back(f.wall);
-            builderTimes.push_back(b.wall);
-            sampleTimes.push_back(s.wall);
-            floorCpu.push_back(f.cpu);
-            builderCpu.push_back(b.cpu);
-            sampleCpu.push_back(s.cpu);
-            if (withJob && jobError.empty()) {
-                jobTimes.push_back(j.wall);
-                jobCpu.push_back(j.cpu);
-            }
-            std::printf("  round %d: floor %.3f s (cpu %.3f), builder %.3f s (cpu %.3f), with samples %.3f s "
-                        "(cpu %.3f)%s\n",
-                        round, f.wall, f.cpu, b.wall, b.cpu, s.wall, s.cpu,
-                        withJob && jobError.empty() ? Format(", job %.3f s (cpu %.3f)", j.wall, j.cpu).c_str() : "");
         }
-    } catch (const std::exception& e) {
-        timingError = e.what();
-        std::printf("  timing stopped: %s\n", e.what());
+        if (round > 0)
+            std::printf("%s\n", line.c_str());
     }
-    if (timingError.empty() && !floorTimes.empty()) {
-        double floor = Median(floorTimes), builder = Median(builderTimes), sample = Median(sampleTimes);
-        std::printf("  floor read %.1f MiB per run; builder wrote %zu lines\n", double(floorBytes) / double(kMiB),
-                    builderLines);
-        std::printf("  medians, wall (cpu): floor %.3f (%.3f), builder %.3f (%.3f), with samples %.3f (%.3f)",
-                    floor, Median(floorCpu), builder, Median(builderCpu), sample, Median(sampleCpu));
-        if (!jobTimes.empty())
-            std::printf(", job %.3f (%.3f)", Median(jobTimes), Median(jobCpu));
-        std::printf(" s\n");
-        AddRow("4 builder Run / floor (Probe 1, Details, no samples)",
-               Format("%.3f s / %.3f s = %.2f", builder, floor, builder / floor), "<= 1.50",
-               VerdictOf(builder / floor <= kBuilderOverFloor), false);
-        AddRow("4 builder Run / floor (SampleText on)", Format("%.3f s / %.3f s = %.2f", sample, floor, sample / floor),
-               "<= 1.50", VerdictOf(sample / floor <= kBuilderOverFloor), false);
-        // The same ratios in processor time: on a shared machine the wall
-        // clock also counts the time spent waiting for a processor.
-        double floorCpuMedian = Median(floorCpu);
-        if (floorCpuMedian > 0)
-            AddRow("4 processor time: builder / floor, with samples / floor",
-                   Format("%.2f, %.2f", Median(builderCpu) / floorCpuMedian, Median(sampleCpu) / floorCpuMedian),
-                   "reported", TVerdict::Info, false);
-        if (withJob && !jobTimes.empty()) {
-            double job = Median(jobTimes);
-            AddRow("5 job / builder Run (headless, SaveCat, no browser)",
-                   Format("%.3f s / %.3f s = %.3f", job, builder, job / builder), "<= 1.05",
-                   VerdictOf(job / builder <= kJobOverBuilder), false);
-            if (Median(builderCpu) > 0)
-                AddRow("5 processor time: job / builder", Format("%.3f", Median(jobCpu) / Median(builderCpu)),
+
+    // Goals for the builder, from what a page of the corpus is like: on big
+    // pages even the job's defaults read much more than the floor's 64 KiB.
+    const bool bigPages = corpusBytes / pages.size() >= kMiB;
+    const double defaultsLimit = bigPages ? kDefaultsOverFloorBigPages : kDefaultsOverFloor;
+    if (floor.Measured()) {
+        std::printf("  medians, wall (cpu) in s:");
+        for (const TContestant& c : contestants)
+            if (c.Measured())
+                std::printf(" %s %.3f (%.3f);", c.name.c_str(), c.MedianOf(&TTiming::wall),
+                            c.MedianOf(&TTiming::cpu));
+        std::printf("\n");
+        auto ratioGoal = [&](const std::string& goal, const TContestant& c, double limit) {
+            if (!c.Measured()) {
+                AddRow(goal, "a run failed: " + c.error, Format("<= %.2f", limit), TVerdict::NotMet, true);
+                return;
+            }
+            const double wall = c.WallRatio(floor), cpu = c.CpuRatio(floor);
+            AddRow(goal, Format("wall %.2f, cpu %.2f", wall, cpu), Format("<= %.2f", limit),
+                   VerdictOf(wall <= limit && cpu <= limit), false);
+        };
+        ratioGoal("4 builder, job's defaults / floor", builder, defaultsLimit);
+        ratioGoal("4 builder, samples + Probe 0 / floor", worst, kWorstOverFloor);
+        for (const TContestant* peer : {&cPeer, &pyPeer}) {
+            const std::string goal = "4 peer: " + peer->name + " / floor";
+            if (peer->Measured())
+                AddRow(goal, Format("wall %.2f, cpu %.2f", peer->WallRatio(floor), peer->CpuRatio(floor)),
                        "reported", TVerdict::Info, false);
+            else
+                AddRow(goal, "not run: " + peer->error, "reported", TVerdict::NotMeasured, false);
+        }
+        if (pyPeer.Measured() && builder.Measured() && worst.Measured()) {
+            const double slowest = std::max(builder.WallRatio(pyPeer), worst.WallRatio(pyPeer));
+            const double slowestCpu = std::max(builder.CpuRatio(pyPeer), worst.CpuRatio(pyPeer));
+            AddRow("4 builder ahead of the Python script (slower of the two / Python)",
+                   Format("wall %.2f, cpu %.2f", slowest, slowestCpu), "< 1.00",
+                   VerdictOf(slowest < 1 && slowestCpu < 1), false);
         } else {
-            AddRow("5 job / builder Run", withJob ? "job failed: " + jobError : "job not in this build", "<= 1.05",
-                   TVerdict::NotMeasured, false);
+            AddRow("4 builder ahead of the Python script", "not measured", "< 1.00", TVerdict::NotMeasured, false);
+        }
+        if (contestants.size() > 5) {
+            const TContestant& job = contestants[5];
+            if (job.Measured())
+                AddRow("5 job / builder, job's defaults",
+                       Format("wall %.3f, cpu %.3f", job.MedianRatio(builder, &TTiming::wall),
+                              job.MedianRatio(builder, &TTiming::cpu)),
+                       "<= 1.05", VerdictOf(job.MedianRatio(builder, &TTiming::wall) <= kJobOverBuilder), false);
+            else
+                AddRow("5 job / builder", "job failed: " + job.error, "<= 1.05", TVerdict::NotMet, true);
+        } else {
+            AddRow("5 job / builder", "job not in this build", "<= 1.05", TVerdict::NotMeasured, false);
         }
     } else {
-        // A run that raises is a fault of the code, not of the machine.
-        AddRow("4 builder Run / floor", "a run failed: " + timingError, "<= 1.50", TVerdict::NotMet, true);
+        // A floor that cannot run is a fault of the benchmark or the corpus.
+        AddRow("4 floor", "the floor failed: " + floor.error, "runs", TVerdict::NotMet, true);
     }
 
     PrintTable();
@@ -787,6 +1108,8 @@ int Main(int argc, char** argv) {
 }  // namespace quorvel::bench
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "catalogue-child")
+        return quorvel::bench::CatalogueChild(argv[2], argv[3]);
     if (argc == 5 && std::string(argv[1]) == "page-child")
         return quorvel::bench::PageChild(argv[2], std::atoi(argv[3]), std::string(argv[4]) == "1");
     try {

@@ -6,6 +6,7 @@
 // on every machine and every run.
 //
 //   make_corpus OUTDIR [--pages N] [--seed S] [--min-bytes B] [--max-bytes B]
+//               [--lf-only PERCENT] [--big-share PERCENT]
 //
 // OUTDIR/pages/    the pages (plus a few items the scan must pass over)
 // OUTDIR/program/  header.hc and footer.hc
@@ -92,9 +93,23 @@ uint64_t PickSize(TRandom& rng, uint64_t minBytes, uint64_t maxBytes) {
     return rng.Between(lo, hi);
 }
 
-TPagePlan PlanPage(TRandom& rng, uint64_t minBytes, uint64_t maxBytes) {
+// The shape of a corpus beyond its page count and seed.
+struct TCorpusShape {
+    uint64_t minBytes = 512;
+    uint64_t maxBytes = 128 * 1024;
+    unsigned lfOnlyPercent = 20;  // pages whose lines end in LF alone
+    unsigned bigPercent = 0;      // pages of kBigMin to kBigMax bytes instead
+};
+
+constexpr uint64_t kBigMin = 1024 * 1024;
+constexpr uint64_t kBigMax = 8 * 1024 * 1024;
+
+TPagePlan PlanPage(TRandom& rng, const TCorpusShape& shape) {
     TPagePlan plan{};
-    plan.targetSize = PickSize(rng, minBytes, maxBytes);
+    // The share of big pages draws only when asked for, so that a corpus
+    // without big pages keeps the bytes it always had for its seed.
+    const bool big = shape.bigPercent > 0 && rng.Percent(shape.bigPercent);
+    plan.targetSize = big ? PickSize(rng, kBigMin, kBigMax) : PickSize(rng, shape.minBytes, shape.maxBytes);
     uint64_t roll = rng.Below(100);
     if (roll < 50)
         plan.title = TTitleKind::Early;
@@ -105,7 +120,7 @@ TPagePlan PlanPage(TRandom& rng, uint64_t minBytes, uint64_t maxBytes) {
     else
         plan.title = TTitleKind::None;
     plan.headingLevel = static_cast<int>(rng.Between(1, 4));
-    plan.lfOnly = rng.Percent(20);
+    plan.lfOnly = rng.Percent(shape.lfOnlyPercent);
     plan.scriptBlocks = rng.Percent(30) ? static_cast<unsigned>(rng.Between(1, 3)) : 0;
     return plan;
 }
@@ -269,11 +284,20 @@ uint64_t ParseNumber(const char* text, const char* option) {
     return value;
 }
 
+unsigned ParsePercent(const char* text, const char* option) {
+    const uint64_t value = ParseNumber(text, option);
+    if (value > 100)
+        Fail(std::string(option) + " takes a percentage from 0 to 100");
+    return static_cast<unsigned>(value);
+}
+
 void Usage() {
     std::fprintf(stderr,
                  "usage: make_corpus OUTDIR [--pages N] [--seed S] [--min-bytes B] [--max-bytes B]\n"
+                 "                   [--lf-only PERCENT] [--big-share PERCENT]\n"
                  "  writes N pages (default 10000) of B bytes (default 512 to 131072) to OUTDIR/pages\n"
-                 "  and header.hc, footer.hc to OUTDIR/program\n");
+                 "  and header.hc, footer.hc to OUTDIR/program; PERCENT of the pages (default 20)\n"
+                 "  end their lines in LF alone, and PERCENT (default 0) are 1 to 8 MiB instead\n");
 }
 
 }  // namespace
@@ -282,8 +306,7 @@ int main(int argc, char** argv) {
     std::string outDir;
     uint64_t pages = 10000;
     uint64_t seed = 20261215;
-    uint64_t minBytes = 512;
-    uint64_t maxBytes = 128 * 1024;
+    TCorpusShape shape;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> const char* {
@@ -296,9 +319,13 @@ int main(int argc, char** argv) {
         else if (arg == "--seed")
             seed = ParseNumber(value(), "--seed");
         else if (arg == "--min-bytes")
-            minBytes = ParseNumber(value(), "--min-bytes");
+            shape.minBytes = ParseNumber(value(), "--min-bytes");
         else if (arg == "--max-bytes")
-            maxBytes = ParseNumber(value(), "--max-bytes");
+            shape.maxBytes = ParseNumber(value(), "--max-bytes");
+        else if (arg == "--lf-only")
+            shape.lfOnlyPercent = ParsePercent(value(), "--lf-only");
+        else if (arg == "--big-share")
+            shape.bigPercent = ParsePercent(value(), "--big-share");
         else if (arg == "--help" || arg == "-h") {
             Usage();
             return 0;
@@ -314,10 +341,10 @@ int main(int argc, char** argv) {
         Usage();
         return 2;
     }
-    if (minBytes < 64 || maxBytes < minBytes)
+    if (shape.minBytes < 64 || shape.maxBytes < shape.minBytes)
         Fail("sizes must satisfy 64 <= min-bytes <= max-bytes");
-    if (pages > 99999)
-        Fail("at most 99999 pages");
+    if (pages > 999999)
+        Fail("at most 999999 pages");
 
     while (outDir.size() > 1 && outDir.back() == '/')
         outDir.pop_back();
@@ -344,7 +371,7 @@ int main(int argc, char** argv) {
     unsigned lfOnly = 0;
     unsigned withScript = 0;
     for (uint64_t i = 1; i <= pages; ++i) {
-        TPagePlan plan = PlanPage(rng, minBytes, maxBytes);
+        TPagePlan plan = PlanPage(rng, shape);
         char name[32];
         uint64_t ext = rng.Below(100);
         // Mostly ".htm"; some ".html" and some upper-case names, which the

@@ -1,6 +1,7 @@
 # A quick pass of the generator and the benchmark over a tiny corpus: the
-# generator must give the same bytes for the same seed, and the benchmark
-# must run every goal and meet the ones on opens, bytes and memory.
+# generator must give the same bytes for the same seed, the benchmark must
+# run every goal and meet the ones on opens, bytes and memory, and the
+# catalogues it writes must have the bytes they have always had.
 foreach(var MAKE_CORPUS BENCH WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
@@ -58,17 +59,42 @@ endif()
 # 8 MiB on one line is well past the 4 MiB bound: a reader that held a whole
 # line would fail here.
 execute_process(COMMAND "${BENCH}" --corpus "${WORK}/a" --rounds 1 --big-mib 8 --work "${WORK}/scratch" --strict
+    --reference "${WORK}/catalogues"
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "bench_engine failed (${rc})")
 endif()
-foreach(goal "1 one open per page" "2 bytes read, pages <= 64 KiB" "3 memory" "4 builder Run / floor" "5 job")
+foreach(goal "1 one open per page" "2 bytes read, pages <= 64 KiB" "3 memory" "4 builder, job's defaults / floor"
+    "4 builder, samples + Probe 0 / floor" "4 peer: C title scanner" "4 peer: Python" "5 job" "6 memory"
+    "7 catalogue byte for byte")
   string(FIND "${out}" "${goal}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "bench_engine printed no row for \"${goal}\"")
   endif()
 endforeach()
+# The catalogues of the smoke corpus (the time of the run taken out of the
+# "Created : " line; dates in UTC, the C locale's formats). A change to the
+# engine must leave them byte for byte as they are; a change to the
+# catalogue that is meant must update these digests and say so.
+set(expected_catalogues
+  "defaults=e383cbeb628448df51938388c349aa4d42bb5f286be6eceaf21ae7c3e40ce416"
+  "samples-probe0-by-title=6648c25f5f63a35d4fd663520c68a07bd6545bf642ddf2fb8599d334b6394a12"
+  "samples-by-date-descending=46038a4937944cf98fd3774f341d58e11f98ddc402eab499690a1ac4dfbc1b87"
+  "by-name=63dc5cf7c26637cda07670e9cd489cd26303227e3956536ee363028df5cff0f8")
+foreach(pair IN LISTS expected_catalogues)
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 name)
+  list(GET pair 1 expected)
+  if(NOT EXISTS "${WORK}/catalogues/${name}.htm")
+    message(FATAL_ERROR "bench_engine wrote no catalogue ${name}.htm")
+  endif()
+  file(SHA256 "${WORK}/catalogues/${name}.htm" actual)
+  if(NOT actual STREQUAL expected)
+    message(FATAL_ERROR "the catalogue ${name}.htm changed: SHA-256 ${actual}, expected ${expected}")
+  endif()
+endforeach()
+
 file(GLOB leftovers "${WORK}/scratch/*")
 if(leftovers)
   message(FATAL_ERROR "bench_engine left scratch files behind: ${leftovers}")

@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core                      # a font for offscreen rendering
   xvfb xauth                             # screenshots of real windows
   desktop-file-utils                     # desktop-file-validate checks the desktop entries
+  python3                                # the benchmark's Python peer
 )
 
 sudo=()
