@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/catalogue_builder.h"
+#include "engine/catalogue_sort.h"
 
 namespace quorvel {
 
@@ -48,26 +49,10 @@ int CompareEntries(const TCatEntry& a, const TCatEntry& b) {
     }
 }
 
-// The pivot is held as the entry itself, not as its position, for a whole
-// pass; equal keys end in the order this gives, not in scan order.
 void QuickSort(std::vector<TCatEntry*>& list, int l, int r) {
-    int i;
-    do {
-        i = l;
-        int j = r;
-        const TCatEntry* p = list[static_cast<size_t>((l + r) / 2)];
-        do {
-            while (CompareEntries(*list[static_cast<size_t>(i)], *p) < 0) ++i;
-            while (CompareEntries(*list[static_cast<size_t>(j)], *p) > 0) --j;
-            if (i <= j) {
-                std::swap(list[static_cast<size_t>(i)], list[static_cast<size_t>(j)]);
-                ++i;
-                --j;
-            }
-        } while (i <= j);
-        if (l < j) QuickSort(list, l, j);
-        l = i;
-    } while (i < r);
+    if (l >= r) return;
+    auto compare = [](const TCatEntry& a, const TCatEntry& b) { return CompareEntries(a, b); };
+    QuickSortBounded(list, l, r, QuickSortDepthLimit(static_cast<size_t>(r - l + 1)), compare);
 }
 
 }  // namespace quorvel

@@ -2,11 +2,18 @@
 // catalogue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/catalogue_builder.h"
+#include "engine/catalogue_sort.h"
 
 namespace quorvel {
 namespace {
@@ -64,6 +71,118 @@ TEST(QuickSortTest, SortsByEachKey) {
                                {300.5, 200.25, 400.0, 100.0, 50.0});
         EXPECT_EQ(SortedNames(entries, c.key), c.expected);
     }
+}
+
+// Titles "T" and a number, where the number at each position is chosen so
+// that every pass of the middle-pivot quicksort picks the smallest entry of
+// its range (each pass then sets aside one entry and goes on with the rest)
+// or the largest (each pass recurses one level deeper on all but one).
+// Found by running the passes on positions whose values are not yet fixed:
+// the pivot's value is fixed when it is chosen, every other one stays beyond
+// it.
+std::vector<std::string> TitlesAgainstTheQuickSort(size_t n, bool pivotIsSmallest) {
+    std::vector<size_t> slot(n);
+    for (size_t k = 0; k < n; ++k) slot[k] = k;
+    std::vector<size_t> value(n);
+    if (pivotIsSmallest) {
+        for (size_t l = 0; l < n; ++l) {
+            const size_t m = (l + n - 1) / 2;
+            value[slot[m]] = l;
+            std::swap(slot[l], slot[m]);
+        }
+    } else {
+        for (size_t r = n - 1; r > 0; --r) {
+            const size_t m = r / 2;
+            value[slot[m]] = r;
+            std::swap(slot[m], slot[r]);
+        }
+        value[slot[0]] = 0;
+    }
+    std::vector<std::string> titles(n);
+    for (size_t k = 0; k < n; ++k) {
+        char text[16];
+        std::snprintf(text, sizeof text, "T%07zu", value[k]);
+        titles[k] = text;
+    }
+    return titles;
+}
+
+struct TTitledList {
+    std::vector<std::unique_ptr<TCatEntry>> entries;
+    std::vector<TCatEntry*> list;
+    explicit TTitledList(const std::vector<std::string>& titles) {
+        for (size_t k = 0; k < titles.size(); ++k) {
+            entries.push_back(std::make_unique<TCatEntry>("p" + std::to_string(k) + ".htm", titles[k], "", 0, 0));
+            list.push_back(entries.back().get());
+        }
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const TCatEntry* e : list) names.push_back(e->FileName);
+        return names;
+    }
+};
+
+// On crafted titles the passes run out of depth and the rest is merged:
+// the comparisons stay within a small multiple of n log n (the plain
+// quicksort makes about n * n / 2 of them here) and the order is the one
+// that any correct sort gives distinct keys.
+TEST(QuickSortTest, TitlesCraftedAgainstItSortInNLogN) {
+    const size_t n = 20000;
+    for (bool smallest : {true, false}) {
+        SCOPED_TRACE(smallest ? "pivot is the smallest of its range" : "pivot is the largest of its range");
+        TTitledList titled(TitlesAgainstTheQuickSort(n, smallest));
+        SetSortKey(2);
+        size_t comparisons = 0;
+        auto counting = [&](const TCatEntry& a, const TCatEntry& b) {
+            ++comparisons;
+            return CompareEntries(a, b);
+        };
+        QuickSortBounded(titled.list, 0, static_cast<int>(n) - 1, QuickSortDepthLimit(n), counting);
+        EXPECT_LT(comparisons, 64 * n * std::bit_width(n));
+        for (size_t k = 1; k < n; ++k)
+            ASSERT_LT(CompareEntries(*titled.list[k - 1], *titled.list[k]), 0) << "at " << k;
+        SetSortKey(0);
+    }
+}
+
+// A folder in no crafted order never runs out of depth, so ties end exactly
+// where the plain quicksort puts them: with the key of titles, of dates and
+// of names, over lists full of ties.
+TEST(QuickSortTest, OrdinaryListsKeepThePlainQuickSortsTieOrder) {
+    std::mt19937 random(12);
+    const char* words[] = {"Index", "index", "INDEX", "About", "about", "Home", "News", "Contact"};
+    for (size_t n : {10u, 1000u, 20000u}) {
+        std::vector<std::string> titles(n);
+        for (std::string& t : titles) t = words[random() % std::size(words)];
+        for (int key : {1, 2, 3}) {
+            SCOPED_TRACE("n " + std::to_string(n) + ", key " + std::to_string(key));
+            TTitledList bounded(titles);
+            TTitledList plain(titles);
+            for (size_t k = 0; k < n; ++k) {
+                // Dates with ties too: a few seconds apart, many the same.
+                const double date = 45000.0 + static_cast<double>(random() % 50) / 43200.0;
+                bounded.entries[k]->FileDate = plain.entries[k]->FileDate = date;
+            }
+            SetSortKey(key);
+            QuickSort(bounded.list, 0, static_cast<int>(n) - 1);
+            auto compare = [](const TCatEntry& a, const TCatEntry& b) { return CompareEntries(a, b); };
+            QuickSortBounded(plain.list, 0, static_cast<int>(n) - 1, INT_MAX, compare);
+            SetSortKey(0);
+            EXPECT_EQ(bounded.Names(), plain.Names());
+        }
+    }
+}
+
+// Where the fallback takes over, ties keep the order they stand in then.
+TEST(QuickSortTest, TheFallbackKeepsTiesInTheOrderItFindsThem) {
+    TTitledList titled({"b", "A", "a", "c", "B", "a"});
+    SetSortKey(2);
+    auto compare = [](const TCatEntry& a, const TCatEntry& b) { return CompareEntries(a, b); };
+    QuickSortBounded(titled.list, 0, 5, 0, compare);
+    SetSortKey(0);
+    EXPECT_EQ(titled.Names(),
+              (std::vector<std::string>{"p1.htm", "p2.htm", "p5.htm", "p0.htm", "p4.htm", "p3.htm"}));
 }
 
 TEST(CompareEntriesTest, TextComparison) {
