@@ -2,7 +2,7 @@
 // row per goal with the measured figure and whether the goal is met.
 //
 //   bench_engine --corpus DIR [--rounds N] [--big-mib M] [--work DIR] [--strict]
-//                [--reference DIR] [--python CMD]
+//                [--reference DIR] [--python CMD] [--sort-titles N]
 //
 // DIR is a folder made by make_corpus (DIR/pages, DIR/program). --strict
 // makes the exit status 1 when a goal on opens, bytes, memory or the
@@ -45,9 +45,11 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/crafted_titles.h"
 #include "bench/job_runner.h"
 #include "engine/catalogue_builder.h"
 #include "platform/file_io.h"
@@ -775,6 +777,35 @@ void MeasureCatalogueMemory(const std::string& folder, const std::string& corpus
            "<= 1.5 x catalogue + 16 MiB", VerdictOf(double(peakKiB) <= boundKiB), true);
 }
 
+// ---------------------------------------------------------------- the sort
+
+// The sort by title over titles crafted against the quicksort, against the
+// same titles shuffled: the first must not cost more than a few times the
+// second.
+void MeasureSort(size_t count) {
+    std::vector<std::string> titles = TitlesAgainstTheQuickSort(count, true);
+    auto sortSeconds = [&](const std::vector<std::string>& order) {
+        std::vector<std::unique_ptr<TCatEntry>> entries;
+        std::vector<TCatEntry*> list;
+        for (const std::string& title : order) {
+            entries.push_back(std::make_unique<TCatEntry>("p.htm", title, "", 0, 0));
+            list.push_back(entries.back().get());
+        }
+        SetSortKey(2);
+        const double seconds = SecondsOf([&] { QuickSort(list, 0, int(list.size()) - 1); });
+        SetSortKey(0);
+        return seconds;
+    };
+    const double crafted = sortSeconds(titles);
+    std::vector<std::string> shuffled = titles;
+    std::mt19937 random(20261216);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    const double plain = sortSeconds(shuffled);
+    AddRow(Format("8 sort by title, %zu titles crafted against it / shuffled", count),
+           Format("%.3f s / %.3f s = %.1f", crafted, plain, crafted / plain), "<= 10", VerdictOf(crafted <= 10 * plain),
+           false);
+}
+
 // ---------------------------------------------------------------- side by side
 
 // One of the runs timed side by side. Its figures per round are kept with
@@ -822,16 +853,18 @@ struct TOptions {
     bool strict = false;
     std::string reference;          // catalogues of an earlier run, to compare
     std::string python = "python3";
+    size_t sortTitles = 100000;
 };
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: bench_engine --corpus DIR [--rounds N] [--big-mib M] [--work DIR] [--strict]\n"
-                 "                    [--reference DIR] [--python CMD]\n"
+                 "                    [--reference DIR] [--python CMD] [--sort-titles N]\n"
                  "  DIR is a folder made by make_corpus; M (default 256) is the size of the one-line\n"
                  "  page, written to a scratch folder (default: a new one under $TMPDIR or /tmp) and\n"
                  "  removed afterwards; --reference keeps catalogues to compare byte for byte with\n"
-                 "  a later run; CMD (default python3) runs the Python peer\n");
+                 "  a later run; CMD (default python3) runs the Python peer; N (default 100000)\n"
+                 "  titles crafted against the quicksort are sorted beside the same shuffled\n");
 }
 
 TOptions ParseOptions(int argc, char** argv) {
@@ -865,6 +898,8 @@ TOptions ParseOptions(int argc, char** argv) {
             options.reference = value();
         else if (arg == "--python")
             options.python = value();
+        else if (arg == "--sort-titles")
+            options.sortTitles = size_t(number(2));
         else if (arg == "--help" || arg == "-h") {
             Usage();
             std::exit(0);
@@ -975,6 +1010,9 @@ int Main(int argc, char** argv) {
         std::printf("reads: every page with Probe %d, SampleText on ...\n", probe);
         ReportReads(MeasureReads(folder, pages, probe), probe);
     }
+
+    std::printf("sort: %zu crafted titles ...\n", options.sortTitles);
+    MeasureSort(options.sortTitles);
 
     std::printf("catalogue bytes: %zu cases ...\n", std::size(kCatalogueCases));
     CheckCatalogues(folder, options.reference);

@@ -59,7 +59,7 @@ endif()
 # 8 MiB on one line is well past the 4 MiB bound: a reader that held a whole
 # line would fail here.
 execute_process(COMMAND "${BENCH}" --corpus "${WORK}/a" --rounds 1 --big-mib 8 --work "${WORK}/scratch" --strict
-    --reference "${WORK}/catalogues"
+    --reference "${WORK}/catalogues" --sort-titles 5000
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
 if(NOT rc EQUAL 0)
@@ -67,7 +67,7 @@ if(NOT rc EQUAL 0)
 endif()
 foreach(goal "1 one open per page" "2 bytes read, pages <= 64 KiB" "3 memory" "4 builder, job's defaults / floor"
     "4 builder, samples + Probe 0 / floor" "4 peer: C title scanner" "4 peer: Python" "5 job" "6 memory"
-    "7 catalogue byte for byte")
+    "7 catalogue byte for byte" "8 sort by title")
   string(FIND "${out}" "${goal}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "bench_engine printed no row for \"${goal}\"")

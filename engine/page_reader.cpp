@@ -20,6 +20,15 @@ constexpr size_t kMinStreamRead = 4096;
 // lines a page holds; past the bound a skip is simply read again.
 constexpr size_t kMaxSkips = 256;
 
+// The first read of a page, and the least any later read of the kept part
+// asks for: most searches end within the first few KiB, so the rest of the
+// first 64 KiB is read only when a search gets there.
+constexpr size_t kFirstRead = 8 * 1024;
+
+// The least stretch looked through for Ctrl-Z at a time: the text is only
+// searched for its end as far as the searches go.
+constexpr size_t kMinCtrlZScan = 4096;
+
 }  // namespace
 
 TPageReader::TPageReader(std::string path) : path_(std::move(path)) {}
@@ -34,6 +43,7 @@ void TPageReader::Restart() {
         filePos_ = 0;
     }
     pos_ = 0;
+    skipPending_ = false;
 }
 
 void TPageReader::Close() {
@@ -42,6 +52,8 @@ void TPageReader::Close() {
     pos_ = 0;
     filePos_ = 0;
     textEnd_ = -1;
+    ctrlZFree_ = 0;
+    skipPending_ = false;
     cacheLen_ = 0;
     streamStart_ = 0;
     streamLen_ = 0;
@@ -53,13 +65,6 @@ void TPageReader::NoteTextEnd(int64_t end) {
     if (textEnd_ < 0 || end < textEnd_) textEnd_ = end;
 }
 
-// Bytes are only ever loaded at a position that every earlier byte of the
-// text leads up to, so the first Ctrl-Z among them is the end of the text.
-void TPageReader::NoteCtrlZ(const unsigned char* data, size_t size, int64_t pos) {
-    const void* z = std::memchr(data, kCtrlZ, size);
-    if (z) NoteTextEnd(pos + (static_cast<const unsigned char*>(z) - data));
-}
-
 void TPageReader::SeekFileTo(int64_t pos) {
     if (filePos_ != pos) {
         file_.Seek(pos);
@@ -67,16 +72,20 @@ void TPageReader::SeekFileTo(int64_t pos) {
     }
 }
 
-void TPageReader::FillCache() {
+// Each read of the kept part asks for at least what is already kept, so a
+// search that walks the whole of it costs a few reads, and one that ends
+// early has read little.
+void TPageReader::FillCache(size_t want) {
     SeekFileTo(cacheLen_);
-    size_t room = static_cast<size_t>(kCacheSize - cacheLen_);
-    size_t got = file_.Read(cache_.get() + cacheLen_, room);
+    const size_t room = static_cast<size_t>(kCacheSize - cacheLen_);
+    const size_t count =
+        std::min(room, std::max({want, kFirstRead, static_cast<size_t>(cacheLen_)}));
+    size_t got = file_.Read(cache_.get() + cacheLen_, count);
     filePos_ += static_cast<int64_t>(got);
     if (got == 0) {
         NoteTextEnd(cacheLen_);
         return;
     }
-    NoteCtrlZ(cache_.get() + cacheLen_, got, cacheLen_);
     cacheLen_ += static_cast<int64_t>(got);
 }
 
@@ -99,22 +108,21 @@ void TPageReader::FillStream(int64_t pos, size_t want) {
     }
     streamStart_ = pos;
     streamLen_ = got;
-    NoteCtrlZ(stream_.get(), got, pos);
 }
 
-TPageReader::Span TPageReader::SpanAt(int64_t pos, size_t want) {
+TPageReader::Span TPageReader::RawSpanAt(int64_t pos, size_t want) {
     auto ended = [&] { return textEnd_ >= 0 && pos >= textEnd_; };
     if (ended()) return {};
     if (pos < kCacheSize) {
         while (pos >= cacheLen_) {
-            FillCache();
+            FillCache(static_cast<size_t>(pos - cacheLen_) + want);
             if (ended()) return {};
         }
         int64_t end = textEnd_ >= 0 ? std::min(textEnd_, cacheLen_) : cacheLen_;
         return {cache_.get() + pos, static_cast<size_t>(end - pos)};
     }
     while (cacheLen_ < kCacheSize) {
-        FillCache();
+        FillCache(static_cast<size_t>(kCacheSize - cacheLen_));
         if (ended()) return {};
     }
     int64_t streamEnd = streamStart_ + static_cast<int64_t>(streamLen_);
@@ -127,6 +135,30 @@ TPageReader::Span TPageReader::SpanAt(int64_t pos, size_t want) {
     return {stream_.get() + (pos - streamStart_), static_cast<size_t>(end - pos)};
 }
 
+// Positions only ever move over bytes that a span handed out, or to the end
+// of a remembered skip, so every byte in front of the position has been
+// looked at for Ctrl-Z: the search for it goes on from there, as far as the
+// caller wants to go.
+TPageReader::Span TPageReader::SpanAt(int64_t pos, size_t want) {
+    Span s = RawSpanAt(pos, want);
+    const int64_t end = pos + static_cast<int64_t>(s.size);
+    if (end <= ctrlZFree_) return s;
+    if (pos + static_cast<int64_t>(want) <= ctrlZFree_)
+        return {s.data, static_cast<size_t>(ctrlZFree_ - pos)};
+    const int64_t from = std::max(pos, ctrlZFree_);
+    const int64_t to = std::min(end, from + static_cast<int64_t>(std::max(want, kMinCtrlZScan)));
+    const unsigned char* data = s.data + (from - pos);
+    const void* z = std::memchr(data, kCtrlZ, static_cast<size_t>(to - from));
+    if (z) {
+        const int64_t at = from + (static_cast<const unsigned char*>(z) - data);
+        NoteTextEnd(at);
+        ctrlZFree_ = at;
+        return {s.data, static_cast<size_t>(at - pos)};
+    }
+    ctrlZFree_ = to;
+    return {s.data, static_cast<size_t>(to - pos)};
+}
+
 // Skips are disjoint: each ends at the first byte after its start where a
 // skip of its kind stops, so two that overlap share their end. They are kept
 // in order of position.
@@ -137,10 +169,11 @@ int64_t TPageReader::JumpFrom(const std::vector<Skip>& skips, int64_t pos) {
     return pos;
 }
 
-// Only skips that cost reading past the cache are worth remembering; the
-// cache itself is scanned in memory.
+// Only long skips are worth remembering: the rest of a line cut at 1000
+// bytes, or a long run of blanks. An LF-only page is one such line, which
+// every search would otherwise look through again.
 void TPageReader::Remember(std::vector<Skip>& skips, int64_t from, int64_t to) {
-    if (to <= kCacheSize || to - from < static_cast<int64_t>(kMaxLine)) return;
+    if (to - from < static_cast<int64_t>(kMaxLine)) return;
     auto it = std::lower_bound(skips.begin(), skips.end(), to,
                                [](const Skip& s, int64_t t) { return s.to < t; });
     if (it != skips.end() && it->to == to) {
@@ -151,7 +184,15 @@ void TPageReader::Remember(std::vector<Skip>& skips, int64_t from, int64_t to) {
     skips.insert(it, Skip{from, to});
 }
 
+void TPageReader::Settle() {
+    if (skipPending_) {
+        skipPending_ = false;
+        SkipRestOfLine();
+    }
+}
+
 bool TPageReader::SeekEnd() {
+    Settle();
     const int64_t start = pos_;
     size_t want = kMinStreamRead;
     for (;;) {
@@ -172,7 +213,10 @@ bool TPageReader::SeekEnd() {
     }
 }
 
-bool TPageReader::AtEnd() { return SpanAt(pos_, 1).size == 0; }
+bool TPageReader::AtEnd() {
+    Settle();
+    return SpanAt(pos_, 1).size == 0;
+}
 
 std::string TPageReader::ReadLine() {
     std::string line;
@@ -181,32 +225,49 @@ std::string TPageReader::ReadLine() {
 }
 
 void TPageReader::ReadLine(std::string& line) {
-    unsigned char buffer[kMaxLine];
+    Settle();
+    line.clear();
     size_t n = 0;
+    bool ended = false;  // at a CR or at the end of the text
     while (n < kMaxLine) {
         Span s = SpanAt(pos_, kMaxLine - n + 2);
-        if (s.size == 0) break;
+        if (s.size == 0) {
+            ended = true;
+            break;
+        }
         size_t take = std::min(s.size, kMaxLine - n);
         const void* cr = std::memchr(s.data, kCr, take);
         size_t k = cr ? static_cast<size_t>(static_cast<const unsigned char*>(cr) - s.data) : take;
-        std::memcpy(buffer + n, s.data, k);
+        line.append(reinterpret_cast<const char*>(s.data), k);
         n += k;
         pos_ += static_cast<int64_t>(k);
-        if (cr) break;
+        if (cr) {
+            ended = true;
+            break;
+        }
     }
+    // The rest of a line cut at 1000 bytes is skipped only when the next
+    // line is asked for: a search that stops here, as one that found its
+    // tag on an LF-only page does, never looks through it.
+    if (ended)
+        SkipRestOfLine();
+    else
+        skipPending_ = true;
 
-    // The rest of the line, up to and including its CR, and one LF after
-    // that CR. A page whose lines end in LF alone is one line, so this may
-    // run to the end of the text: such runs are remembered.
+    const size_t nul = line.find('\0');
+    if (nul != std::string::npos) line.resize(nul);
+}
+
+// The rest of the line, up to and including its CR, and one LF after that
+// CR. A page whose lines end in LF alone is one line, so this may run to the
+// end of the text: such runs are remembered.
+void TPageReader::SkipRestOfLine() {
     const int64_t start = pos_;
     size_t want = kMinStreamRead;
     for (;;) {
         pos_ = JumpFrom(lineSkips_, pos_);
         Span s = SpanAt(pos_, want);
-        if (s.size == 0) {
-            Remember(lineSkips_, start, pos_);
-            break;
-        }
+        if (s.size == 0) break;
         const void* cr = std::memchr(s.data, kCr, s.size);
         if (cr) {
             pos_ += static_cast<const unsigned char*>(cr) - s.data;
@@ -214,15 +275,12 @@ void TPageReader::ReadLine(std::string& line) {
             ++pos_;
             Span next = SpanAt(pos_, 1);
             if (next.size > 0 && next.data[0] == kLf) ++pos_;
-            break;
+            return;
         }
         pos_ += static_cast<int64_t>(s.size);
         want = std::min(want * 2, kStreamBufferSize);
     }
-
-    const void* nul = std::memchr(buffer, 0, n);
-    if (nul) n = static_cast<size_t>(static_cast<const unsigned char*>(nul) - buffer);
-    line.assign(reinterpret_cast<const char*>(buffer), n);
+    Remember(lineSkips_, start, pos_);
 }
 
 }  // namespace quorvel

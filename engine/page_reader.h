@@ -13,14 +13,19 @@
 // Every search restarts the reader, so a page is walked up to seven times.
 // To keep that cheap the page is opened once, at the first Restart, and
 // later restarts only move back to the first byte. The first 64 KiB are kept
-// in memory as they are read, so no byte of a page of up to 64 KiB is read
-// from the file twice. Past that, bytes come through one fixed buffer and
-// only as far as the searches go, seeking back when a later search passes
-// the kept part again. Long runs past the kept part that a search had to
-// skip (the rest of a line up to its CR, a run of blanks) are remembered, so
-// a later search jumps over them without reading them again; the end of the
-// text is remembered once found. Memory stays the same whatever the size of
-// the page. The results are exactly those of reopening the page for each
+// in memory as they are read, in reads that grow as the searches go deeper,
+// so no byte of a page of up to 64 KiB is read from the file twice and a
+// page whose searches end early is read only as far as they went. Past that,
+// bytes come through one fixed buffer and only as far as the searches go,
+// seeking back when a later search passes the kept part again. The text is
+// looked through for its Ctrl-Z only as far as the searches have gone. The
+// rest of a line cut at 1000 bytes is skipped only when the next line is
+// asked for, so a search that ends on such a line (an LF-only page is one)
+// never looks through it; long runs that a search had to skip (the rest of
+// such a line up to its CR, a run of blanks) are remembered, so a later
+// search jumps over them without reading them again; the end of the text is
+// remembered once found. Memory stays the same whatever the size of the
+// page. The results are exactly those of reopening the page for each
 // search. The platform's ReadFileStats() counts the opens and the bytes read.
 #pragma once
 
@@ -77,11 +82,13 @@ private:
     };
 
     Span SpanAt(int64_t pos, size_t want);
-    void FillCache();
+    Span RawSpanAt(int64_t pos, size_t want);
+    void FillCache(size_t want);
+    void Settle();
+    void SkipRestOfLine();
     void FillStream(int64_t pos, size_t want);
     void SeekFileTo(int64_t pos);
     void NoteTextEnd(int64_t end);
-    void NoteCtrlZ(const unsigned char* data, size_t size, int64_t pos);
     static int64_t JumpFrom(const std::vector<Skip>& skips, int64_t pos);
     static void Remember(std::vector<Skip>& skips, int64_t from, int64_t to);
 
@@ -91,6 +98,8 @@ private:
     int64_t pos_ = 0;      // read position in the text
     int64_t filePos_ = 0;  // where the next read from the file starts
     int64_t textEnd_ = -1; // end of the text once known, else -1
+    int64_t ctrlZFree_ = 0;  // the text before this holds no Ctrl-Z
+    bool skipPending_ = false;  // the rest of a cut line is still to skip
 
     std::unique_ptr<unsigned char[]> cache_;  // the first kCacheSize bytes
     int64_t cacheLen_ = 0;

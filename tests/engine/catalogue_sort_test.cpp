@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <random>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "engine/catalogue_builder.h"
+#include "bench/crafted_titles.h"
 #include "engine/catalogue_sort.h"
 
 namespace quorvel {
@@ -73,40 +73,6 @@ TEST(QuickSortTest, SortsByEachKey) {
     }
 }
 
-// Titles "T" and a number, where the number at each position is chosen so
-// that every pass of the middle-pivot quicksort picks the smallest entry of
-// its range (each pass then sets aside one entry and goes on with the rest)
-// or the largest (each pass recurses one level deeper on all but one).
-// Found by running the passes on positions whose values are not yet fixed:
-// the pivot's value is fixed when it is chosen, every other one stays beyond
-// it.
-std::vector<std::string> TitlesAgainstTheQuickSort(size_t n, bool pivotIsSmallest) {
-    std::vector<size_t> slot(n);
-    for (size_t k = 0; k < n; ++k) slot[k] = k;
-    std::vector<size_t> value(n);
-    if (pivotIsSmallest) {
-        for (size_t l = 0; l < n; ++l) {
-            const size_t m = (l + n - 1) / 2;
-            value[slot[m]] = l;
-            std::swap(slot[l], slot[m]);
-        }
-    } else {
-        for (size_t r = n - 1; r > 0; --r) {
-            const size_t m = r / 2;
-            value[slot[m]] = r;
-            std::swap(slot[m], slot[r]);
-        }
-        value[slot[0]] = 0;
-    }
-    std::vector<std::string> titles(n);
-    for (size_t k = 0; k < n; ++k) {
-        char text[16];
-        std::snprintf(text, sizeof text, "T%07zu", value[k]);
-        titles[k] = text;
-    }
-    return titles;
-}
-
 struct TTitledList {
     std::vector<std::unique_ptr<TCatEntry>> entries;
     std::vector<TCatEntry*> list;
@@ -131,7 +97,7 @@ TEST(QuickSortTest, TitlesCraftedAgainstItSortInNLogN) {
     const size_t n = 20000;
     for (bool smallest : {true, false}) {
         SCOPED_TRACE(smallest ? "pivot is the smallest of its range" : "pivot is the largest of its range");
-        TTitledList titled(TitlesAgainstTheQuickSort(n, smallest));
+        TTitledList titled(bench::TitlesAgainstTheQuickSort(n, smallest));
         SetSortKey(2);
         size_t comparisons = 0;
         auto counting = [&](const TCatEntry& a, const TCatEntry& b) {
