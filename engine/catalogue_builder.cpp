@@ -57,6 +57,11 @@ void TCatalogueBuilder::Run(TStringList& output) {
         FileCount = static_cast<int>(scanned.size());
 
         read.reserve(scanned.size() + 1);
+        TFolderHandle folder(Folder);
+        struct TRunFolder {
+            const TFolderHandle*& slot;
+            ~TRunFolder() { slot = nullptr; }
+        } runFolder{runFolder_ = &folder};
         for (const std::unique_ptr<TCatEntry>& entry : scanned) {
             if (OnFileStart) OnFileStart(*this);
             ReadPageInfo(Folder + entry->FileName, *entry);

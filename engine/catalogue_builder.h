@@ -13,6 +13,7 @@
 namespace quorvel {
 
 class TPageReader;
+class TFolderHandle;
 
 // One catalogued page.
 class TCatEntry {
@@ -73,6 +74,11 @@ public:
     // checks Cancelled, so that Cancel and repaints get through there. Left
     // empty (a run without a user interface) there is nothing to pump.
     std::function<void()> ProcessMessages;
+
+private:
+    // The folder of the run, held open while its pages are read so that
+    // each is opened relative to it.
+    const TFolderHandle* runFolder_ = nullptr;
 };
 
 // The text comparison and the sort of the catalogue.

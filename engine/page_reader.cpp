@@ -33,14 +33,24 @@ constexpr size_t kMinCtrlZScan = 4096;
 
 TPageReader::TPageReader(std::string path) : path_(std::move(path)) {}
 
+TPageReader::TPageReader(std::string path, const TFolderHandle& folder, std::string name)
+    : path_(std::move(path)), folder_(&folder), name_(std::move(name)) {}
+
 TPageReader::~TPageReader() { Close(); }
 
 void TPageReader::Restart() {
     if (!opened_) {
         if (!cache_) cache_ = std::make_unique_for_overwrite<unsigned char[]>(kCacheSize);
-        file_.Open(path_);
+        if (folder_)
+            file_.OpenIn(*folder_, name_, path_);
+        else
+            file_.Open(path_);
         opened_ = true;
         filePos_ = 0;
+        // The size from the open file ends the text, so no read is made
+        // only to find the end. A file that reports no size (some virtual
+        // file systems do) is read until a read returns nothing.
+        if (file_.Size() > 0) NoteTextEnd(file_.Size());
     }
     pos_ = 0;
     skipPending_ = false;

@@ -119,7 +119,9 @@ std::string RemoveAll(const std::string& sub, std::string s) {
 }
 
 void TCatalogueBuilder::ReadPageInfo(const std::string& path, TCatEntry& entry) {
-    TPageReader reader(path);  // closed however this ends
+    // Within a run the page is opened relative to the run's folder.
+    TPageReader reader = runFolder_ ? TPageReader(path, *runFolder_, ExtractFileName(path))
+                                    : TPageReader(path);  // closed however this ends
     std::string title = Trim(FindTitle(reader));
     // The path is no markup of the page's: a name such as "<base href=...>.htm"
     // shows as text instead of becoming an element of the catalogue.

@@ -263,20 +263,53 @@ TReadFileStats& ReadFileStats() {
 
 TReadFile::~TReadFile() { Close(); }
 
+TFolderHandle::TFolderHandle(const std::string& folder) {
+    do {
+        fd_ = SystemCalls().Open(folder.empty() ? "." : folder.c_str(),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    } while (fd_ < 0 && errno == EINTR);
+}
+
+TFolderHandle::~TFolderHandle() {
+    if (fd_ >= 0) SystemCalls().Close(fd_);
+}
+
+// O_NONBLOCK so that opening a FIFO without a writer returns at once; the
+// kind check then refuses it before anything is read.
+constexpr int kReadOpenFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
 void TReadFile::Open(const std::string& path) {
     Close();
-    // O_NONBLOCK so that opening a FIFO without a writer returns at once;
-    // the kind check below then refuses it before anything is read.
-    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    int fd = OpenRetrying(path.c_str(), kFlags | O_NOFOLLOW);
+    OpenFrom(AT_FDCWD, path, path);
+}
+
+void TReadFile::OpenIn(const TFolderHandle& folder, const std::string& name,
+                       const std::string& path) {
+    if (folder.IsOpen())
+        OpenFrom(folder.Fd(), name, path);
+    else
+        Open(path);
+}
+
+void TReadFile::OpenFrom(int folderFd, const std::string& name, const std::string& path) {
+    Close();
+    auto openName = [&](int flags) {
+        if (folderFd == AT_FDCWD) return OpenRetrying(name.c_str(), flags);
+        int fd;
+        do {
+            fd = SystemCalls().OpenAt(folderFd, name.c_str(), flags, 0);
+        } while (fd < 0 && errno == EINTR);
+        return fd;
+    };
+    int fd = openName(kReadOpenFlags | O_NOFOLLOW);
     // ELOOP: the name is a symbolic link. Its owner is checked against the
     // file it leads to once that is open, below.
     struct stat link {};
     bool isLink = false;
     if (fd < 0 && errno == ELOOP) {
-        isLink = SystemCalls().FstatAt(AT_FDCWD, path.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+        isLink = SystemCalls().FstatAt(folderFd, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
                  S_ISLNK(link.st_mode);
-        fd = OpenRetrying(path.c_str(), kFlags);
+        fd = openName(kReadOpenFlags);
     }
     if (fd < 0) RaiseOpenError(errno, path, path);
     struct stat st {};
@@ -292,6 +325,7 @@ void TReadFile::Open(const std::string& path) {
     // O_NONBLOCK stays set: reads of a regular file never block anyway.
     fd_ = fd;
     path_ = path;
+    size_ = static_cast<int64_t>(st.st_size);
     ++ReadFileStats().Opens;
 }
 

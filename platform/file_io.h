@@ -19,6 +19,22 @@ namespace quorvel {
 // file's content into the catalogue. The user's own links always work.
 bool MayFollowLink(uid_t linkOwner, uid_t targetOwner);
 
+// A folder held open so that its items can be opened relative to it. A
+// folder that cannot be opened gives a handle that is not open; opening an
+// item through it then opens the item by its full path.
+class TFolderHandle {
+public:
+    explicit TFolderHandle(const std::string& folder);  // "" is the current directory
+    ~TFolderHandle();
+    TFolderHandle(const TFolderHandle&) = delete;
+    TFolderHandle& operator=(const TFolderHandle&) = delete;
+    bool IsOpen() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
 // A file opened for reading only. Only a regular file is ever opened: any
 // other kind of item (a FIFO, a device, a directory) raises "File access
 // denied" without blocking, so a page can never hang or never end a run; so
@@ -31,7 +47,13 @@ public:
     TReadFile& operator=(const TReadFile&) = delete;
 
     void Open(const std::string& path);  // raises EInOutError
+    // The same for the item name of the folder held open as folder; path,
+    // the item's full path, names it in errors. Opening relative to the
+    // folder spares the system a walk of the folder's path for each page.
+    void OpenIn(const TFolderHandle& folder, const std::string& name, const std::string& path);
     bool IsOpen() const { return fd_ >= 0; }
+    // The file's size when it was opened.
+    int64_t Size() const { return size_; }
     // Reads up to count bytes at the current position; 0 at the end.
     size_t Read(void* buffer, size_t count);  // raises EInOutError
     // Moves the read position to offset bytes from the start.
@@ -39,8 +61,11 @@ public:
     void Close();  // never raises
 
 private:
+    // Opens name in the folder open as folderFd (AT_FDCWD: name is a path).
+    void OpenFrom(int folderFd, const std::string& name, const std::string& path);
     int fd_ = -1;
     std::string path_;  // named by the errors of reads
+    int64_t size_ = 0;
 };
 
 // Splits a text into lines by the fragment rules: a line ends at CR LF, at a
