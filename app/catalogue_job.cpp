@@ -172,14 +172,6 @@ bool TCatalogueJob::RunCatalogue()
 
 void TCatalogueJob::WriteCatalogue(const TStringList& lines) const
 {
-    size_t size = 0;
-    for (const auto& line : lines) size += line.size() + 2;
-    std::string content;
-    content.reserve(size);
-    for (const auto& line : lines) {
-        content += line;
-        content += "\r\n";
-    }
     // A catalogue that may not be written (the user protected it) fails as
     // its creation would; the copy renamed over it would get past that. A
     // link in its place is no catalogue: it is replaced, never written
@@ -189,8 +181,17 @@ void TCatalogueJob::WriteCatalogue(const TStringList& lines) const
         (errno == EACCES || errno == EPERM))
         RaiseInOutError(errno, OutputFile);
     // Written beside and renamed over: a failed write leaves an earlier
-    // catalogue whole.
-    WriteFileAtomically(OutputFile, content, TLinkRule::ReplaceLink);
+    // catalogue whole. The lines go out in blocks, so the catalogue is not
+    // held a second time as one text.
+    WriteFileAtomically(
+        OutputFile,
+        [&](const TPieceWriter& write) {
+            for (const auto& line : lines) {
+                write(line.data(), line.size());
+                write("\r\n", 2);
+            }
+        },
+        TLinkRule::ReplaceLink);
 }
 
 void TCatalogueJob::ShowInBrowser()

@@ -76,15 +76,30 @@ void TCatalogueBuilder::Run(TStringList& output) {
             QuickSort(read, 0, static_cast<int>(read.size()) - 1);
         }
 
-        auto append = [&](const TCatEntry& entry) {
-            output.push_back(EntryLine(entry));
-            if (Details) output.push_back(DetailsLine(entry));
-            if (SampleText) output.push_back(SampleLine(entry));
+        // Every page has been read, so the read list holds every entry.
+        // It takes them over, and each entry is freed as soon as its lines
+        // are made, so the catalogue is not held twice over, as entries and
+        // as lines; the guard frees those not reached however this ends.
+        for (std::unique_ptr<TCatEntry>& entry : scanned) entry.release();
+        struct TOwnedEntries {
+            std::vector<TCatEntry*>& list;
+            ~TOwnedEntries() {
+                for (TCatEntry* entry : list) delete entry;
+            }
+        } owned{read};
+        auto append = [&](TCatEntry*& entry) {
+            output.push_back(EntryLine(*entry));
+            if (Details) output.push_back(DetailsLine(*entry));
+            if (SampleText) output.push_back(SampleLine(*entry));
+            delete entry;
+            entry = nullptr;
         };
+        const size_t linesPerEntry = 1 + (Details ? 1 : 0) + (SampleText ? 1 : 0);
+        output.reserve(output.size() + read.size() * linesPerEntry + footer.size());
         if (SortDirection == "D") {
-            for (auto it = read.rbegin(); it != read.rend(); ++it) append(**it);
+            for (auto it = read.rbegin(); it != read.rend(); ++it) append(*it);
         } else {
-            for (TCatEntry* entry : read) append(*entry);
+            for (TCatEntry*& entry : read) append(entry);
         }
         output.insert(output.end(), footer.begin(), footer.end());
     }

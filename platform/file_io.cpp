@@ -403,6 +403,12 @@ std::string LoadWholeFile(const std::string& path) {
 }
 
 void WriteFileAtomically(const std::string& path, const std::string& content, TLinkRule links) {
+    WriteFileAtomically(
+        path, [&](const TPieceWriter& write) { write(content.data(), content.size()); }, links);
+}
+
+void WriteFileAtomically(const std::string& path,
+                         const std::function<void(const TPieceWriter& write)>& source, TLinkRule links) {
     std::string target = path;
     struct stat linkSt {};
     const bool isLink = SystemCalls().FstatAt(AT_FDCWD, path.c_str(), &linkSt, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -433,7 +439,26 @@ void WriteFileAtomically(const std::string& path, const std::string& content, TL
             }
         }
     }
-    if (const int error = WriteAll(side.Fd(), content.data(), content.size())) side.Fail(error);
+    // The pieces are gathered into blocks; an error raised by the source
+    // leaves through the side file's guard, which removes it.
+    constexpr size_t kBlock = 64 * 1024;
+    std::string block;
+    block.reserve(kBlock);
+    auto flush = [&](const char* data, size_t size) {
+        if (const int error = WriteAll(side.Fd(), data, size)) side.Fail(error);
+    };
+    source([&](const char* data, size_t size) {
+        if (block.size() + size > kBlock) {
+            flush(block.data(), block.size());
+            block.clear();
+            if (size >= kBlock) {
+                flush(data, size);
+                return;
+            }
+        }
+        block.append(data, size);
+    });
+    flush(block.data(), block.size());
     side.Complete();
     if (SystemCalls().RenameAt(AT_FDCWD, side.Name().c_str(), AT_FDCWD, target.c_str()) != 0) side.Fail(errno);
     side.Release();

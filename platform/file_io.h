@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,16 @@ enum class TLinkRule {
 // gets mode 0666 less the umask, or the mode of the regular file it
 // replaces.
 void WriteFileAtomically(const std::string& path, const std::string& content,
+                         TLinkRule links = TLinkRule::ReplaceLink);
+
+// The same for content handed over in pieces: source calls write for each
+// piece in order. The pieces are gathered into blocks of 64 KiB, so a large
+// text made of many short lines is written in few calls and never has to be
+// held whole. An error raised by source removes the file beside and passes
+// on.
+using TPieceWriter = std::function<void(const char* data, size_t size)>;
+void WriteFileAtomically(const std::string& path,
+                         const std::function<void(const TPieceWriter& write)>& source,
                          TLinkRule links = TLinkRule::ReplaceLink);
 
 // Marks the file hidden through the user.DOSATTRIB extended attribute (the

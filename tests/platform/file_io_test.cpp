@@ -17,6 +17,7 @@
 #include <memory>
 #include <regex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,44 @@ TEST(WriteFileAtomically, LinkIsFollowedOnlyWhenAskedAndOtherwiseReplacedItself)
         if (!c.stillLink) EXPECT_EQ(st.st_mode & 07777, 0666u & ~CurrentUmask()) << "no mode taken from the target";
         EXPECT_EQ(FolderNames(dir / "folder"), std::vector<std::string>{"aaIndex.htm"});
     }
+}
+
+// Content in pieces comes out as the pieces joined, whatever their sizes
+// against the blocks they are gathered into; a source that fails keeps the
+// earlier file whole and leaves nothing beside it.
+TEST(WriteFileAtomically, PiecesComeOutJoinedAndAFailingSourceLeavesTheOldFile) {
+    const size_t block = 64 * 1024;
+    const std::vector<std::vector<size_t>> cases = {
+        {},
+        {0, 0},
+        {1, block - 1, 1},
+        {block, block},
+        {block - 1, block + 1, 3},
+        {std::vector<size_t>(40000, 7)},
+    };
+    ScratchFolder dir;
+    const std::string path = dir / "aaIndex.htm";
+    for (const std::vector<size_t>& sizes : cases) {
+        SCOPED_TRACE(sizes.size());
+        std::string expected;
+        WriteFileAtomically(path, [&](const TPieceWriter& write) {
+            for (size_t size : sizes) {
+                std::string piece(size, static_cast<char>('a' + expected.size() % 26));
+                expected += piece;
+                write(piece.data(), piece.size());
+            }
+        });
+        EXPECT_EQ(ReadWhole(path), expected);
+    }
+    const std::string kept = ReadWhole(path);
+    EXPECT_THROW(WriteFileAtomically(path,
+                                     [&](const TPieceWriter& write) {
+                                         write(std::string(3 * block, 'x').data(), 3 * block);
+                                         throw std::runtime_error("the source failed");
+                                     }),
+                 std::runtime_error);
+    EXPECT_EQ(ReadWhole(path), kept);
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"aaIndex.htm"});
 }
 
 TEST(WriteFileAtomically, FailedCreationOrRenameRaisesAndLeavesNothing) {
