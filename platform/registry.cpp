@@ -349,7 +349,13 @@ public:
         std::string out = preamble_.empty() ? std::string(kSignature) + std::string(kLineEnd) + std::string(kLineEnd)
                                             : preamble_;
         auto append = [&out](std::string_view piece) {
-            if (!out.empty() && out.back() != '\n') out += kLineEnd;
+            // A last line that ends in a lone CR gets the LF that makes it
+            // CR LF: a second CR would leave a line holding a CR, which
+            // does not parse, and the hive could never be changed again.
+            if (!out.empty() && out.back() == '\r')
+                out += '\n';
+            else if (!out.empty() && out.back() != '\n')
+                out += kLineEnd;
             out += piece;
         };
         for (const TSection& section : sections_) {

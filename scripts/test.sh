@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Quorvel and runs the whole test suite twice: a Release build, then
-# a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# a build with AddressSanitizer and UndefinedBehaviorSanitizer; then runs
+# every fuzz target for a short fixed time under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,3 +19,4 @@ run_suite() {
 
 run_suite build -DCMAKE_BUILD_TYPE=Release
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF
+./scripts/fuzz.sh 12

@@ -112,6 +112,24 @@ TEST_F(RegistryTest, AChangeRewritesOneValueInPlaceAndKeepsEveryOtherByte) {
                                          "[HKEY_CLASSES_ROOT\\b]\r\n@=\"x\"\r\n\"v\"=\"w\"\r\n");
 }
 
+// Whatever line ends a hive that parses, a change leaves a hive that parses:
+// here the last line ends in a lone CR (found by the registry fuzz target).
+TEST_F(RegistryTest, AChangeToAHiveEndingInALoneCarriageReturnStaysReadable) {
+    for (const char* ending : {"REGEDIT4\r\n\r", "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\x]\r\n@=\"v\"\r"}) {
+        SCOPED_TRACE(ending);
+        const std::string hive = folder_.Path() + "registry.reg";
+        test::WriteFile(hive, ending);
+        {
+            TRegistry registry(hive);
+            ASSERT_TRUE(registry.OpenKey("Directory\\shell\\Quorvel", true));
+            registry.WriteString("", "Quorvel");
+        }
+        TRegistry again(hive);
+        ASSERT_TRUE(again.OpenKey("Directory\\shell\\Quorvel", false)) << test::ReadWhole(hive);
+        EXPECT_EQ(again.ReadString(""), "Quorvel");
+    }
+}
+
 TEST_F(RegistryTest, AHiveThatCannotBeParsedFailsTheWriteAndStaysAsItWas) {
     const std::string cases[] = {
         "REGEDIT5\r\n\r\n[HKEY_CLASSES_ROOT\\a]\r\n",
