@@ -17,9 +17,8 @@
 //   in runs), so Nemo gets the script that Nautilus gets.
 #include "platform/file_manager_actions.h"
 
+#include <fcntl.h>
 #include <glib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <exception>
@@ -29,6 +28,7 @@
 #include "platform/file_io.h"
 #include "platform/program_path.h"
 #include "platform/registry.h"
+#include "platform/system_calls.h"
 #include "platform/xdg_dirs.h"
 
 namespace quorvel {
@@ -195,7 +195,13 @@ void WriteExported(const std::string& path, const std::string& content, bool exe
     WriteFileAtomically(path, content);
     // Scripts run, and Dolphin shows a service menu of the user's own only
     // when it may be run.
-    if (executable && chmod(path.c_str(), 0755) != 0) RaiseInOutError(errno);
+    if (!executable) return;
+    const int fd = SystemCalls().Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW, 0);
+    if (fd < 0) RaiseInOutError(errno);
+    const int result = SystemCalls().Fchmod(fd, 0755);
+    const int error = errno;
+    SystemCalls().Close(fd);
+    if (result != 0) RaiseInOutError(error);
 }
 
 std::optional<std::string> LoadIfPresent(const std::string& path) {
@@ -391,7 +397,7 @@ std::vector<std::string> RemoveVerbsFromFileManagers() {
     std::exception_ptr firstError;
     for (const std::string* path :
          {&paths.KioFile, &paths.KioFolder, &paths.FileManagerAction, &paths.NautilusScript, &paths.NemoScript}) {
-        if (unlink(path->c_str()) == 0) {
+        if (SystemCalls().UnlinkAt(AT_FDCWD, path->c_str(), 0) == 0) {
             removed.push_back(*path);
         } else if (errno != ENOENT && errno != ENOTDIR && !firstError) {
             try {

@@ -1,6 +1,7 @@
 #include "platform/system_calls.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -62,6 +63,7 @@ constexpr TSystemCallTable kRealCalls = {
         return ::fsetxattr(fd, name, value, size, flags);
     },
     +[](const char* path, char* buffer, size_t size) { return ::readlink(path, buffer, size); },
+    +[](int dirFd, const char* path, mode_t mode) { return ::mkdirat(dirFd, path, mode); },
 };
 
 enum TCallIndex : size_t {

@@ -36,7 +36,8 @@
     X(FGetXattr, "fgetxattr")   \
     X(SetXattr, "setxattr")     \
     X(FSetXattr, "fsetxattr")   \
-    X(ReadLink, "readlink")
+    X(ReadLink, "readlink")     \
+    X(MkdirAt, "mkdirat")
 
 namespace quorvel {
 
@@ -67,6 +68,7 @@ struct TSystemCallTable {
     int (*SetXattr)(const char* path, const char* name, const void* value, size_t size, int flags);
     int (*FSetXattr)(int fd, const char* name, const void* value, size_t size, int flags);
     ssize_t (*ReadLink)(const char* path, char* buffer, size_t size);
+    int (*MkdirAt)(int dirFd, const char* path, mode_t mode);
 };
 
 // The table every caller goes through. It holds the real calls unless a

@@ -1,5 +1,6 @@
 #include "platform/xdg_dirs.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/errors.h"
+#include "platform/system_calls.h"
 
 namespace quorvel {
 
@@ -61,13 +63,13 @@ void ForceDirectories(const std::string& folder) {
     const std::string path = WithoutTrailingSlashes(folder);
     if (path.empty()) return;
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0) {
+    if (SystemCalls().FstatAt(AT_FDCWD, path.c_str(), &st, 0) == 0) {
         if (!S_ISDIR(st.st_mode)) RaiseInOutError(ENOTDIR);
         return;
     }
     const size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0) ForceDirectories(path.substr(0, slash));
-    if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) RaiseInOutError(errno);
+    if (SystemCalls().MkdirAt(AT_FDCWD, path.c_str(), 0777) != 0 && errno != EEXIST) RaiseInOutError(errno);
 }
 
 }  // namespace quorvel

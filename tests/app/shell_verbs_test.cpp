@@ -388,6 +388,24 @@ TEST_F(ShellVerbsTest, TheEntriesAreWrittenWhereEachFileManagerLooksAndMayRunWhe
     }
 }
 
+TEST_F(ShellVerbsTest, AnEntryThatCannotBeWrittenFailsTheRegistrationAfterTheOthersAreWritten) {
+    // A file where Thunar's folder should be.
+    test::WriteFile(dir_ + "config/Thunar", "not a folder");
+    try {
+        RegisterShellVerbs(false);
+        FAIL() << "the registration reported no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message(), "Invalid filename");
+    }
+    EXPECT_NE(Hive().find(" cat %1/x.y"), std::string::npos);
+    const TExportPaths paths = ExportPaths();
+    for (const std::string& path :
+         {paths.KioFile, paths.KioFolder, paths.FileManagerAction, paths.NautilusScript, paths.NemoScript}) {
+        EXPECT_TRUE(fs::exists(path)) << path;
+    }
+    EXPECT_EQ(test::ReadWhole(dir_ + "config/Thunar"), "not a folder");
+}
+
 TEST_F(ShellVerbsTest, ThunarKeepsTheUsersActionsAndHoldsOursOnce) {
     const std::string users =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n"
