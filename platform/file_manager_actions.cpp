@@ -41,7 +41,8 @@ constexpr const char* kIconName = "quorvel";
 constexpr const char* kShell = "/bin/sh";
 // Program, mode word, suffix and path arrive as $0 to $3.
 constexpr const char* kJoinScript = "exec \"$0\" \"$1\" \"$3$2\"";
-constexpr std::string_view kThunarIdPrefix = "quorvel-";
+constexpr std::string_view kThunarFileId = "quorvel-file";
+constexpr std::string_view kThunarFolderId = "quorvel-folder";
 
 // ------------------------------------------------------------ quoting
 
@@ -197,11 +198,11 @@ void WriteExported(const std::string& path, const std::string& content, bool exe
     // when it may be run.
     if (!executable) return;
     const int fd = SystemCalls().Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW, 0);
-    if (fd < 0) RaiseInOutError(errno);
+    if (fd < 0) RaiseInOutError(errno, path);
     const int result = SystemCalls().Fchmod(fd, 0755);
     const int error = errno;
     SystemCalls().Close(fd);
-    if (result != 0) RaiseInOutError(error);
+    if (result != 0) RaiseInOutError(error, path);
 }
 
 std::optional<std::string> LoadIfPresent(const std::string& path) {
@@ -319,8 +320,11 @@ std::string RemoveThunarActions(const std::string& existing) {
         size_t end = close + 9;
         const size_t idStart = text.find("<unique-id>", start);
         const size_t idEnd = text.find("</unique-id>", start);
-        const bool ours = idStart < close && idEnd < close &&
-                          text.compare(idStart + 11, kThunarIdPrefix.size(), kThunarIdPrefix) == 0;
+        bool ours = false;
+        if (idStart < close && idEnd < close && idStart + 11 <= idEnd) {
+            const std::string_view id = std::string_view(text).substr(idStart + 11, idEnd - idStart - 11);
+            ours = id == kThunarFileId || id == kThunarFolderId;
+        }
         if (!ours) {
             from = end;
             continue;
@@ -346,7 +350,8 @@ std::string MergeThunarActions(const std::string& existing, const TVerbCommand& 
     std::string text = RemoveThunarActions(existing);
     const size_t close = text.rfind("</actions>");
     if (close == std::string::npos) throw Exception("Thunar's custom actions have no <actions> element");
-    std::string ours = ThunarAction("quorvel-file", file, false) + ThunarAction("quorvel-folder", folder, true);
+    std::string ours = ThunarAction(std::string(kThunarFileId), file, false) +
+                       ThunarAction(std::string(kThunarFolderId), folder, true);
     if (close > 0 && text[close - 1] != '\n') ours = "\n" + ours;
     text.insert(close, ours);
     return text;
@@ -401,7 +406,7 @@ std::vector<std::string> RemoveVerbsFromFileManagers() {
             removed.push_back(*path);
         } else if (errno != ENOENT && errno != ENOTDIR && !firstError) {
             try {
-                RaiseInOutError(errno);
+                RaiseInOutError(errno, *path);
             } catch (...) {
                 firstError = std::current_exception();
             }

@@ -64,12 +64,12 @@ void ForceDirectories(const std::string& folder) {
     if (path.empty()) return;
     struct stat st {};
     if (SystemCalls().FstatAt(AT_FDCWD, path.c_str(), &st, 0) == 0) {
-        if (!S_ISDIR(st.st_mode)) RaiseInOutError(ENOTDIR);
+        if (!S_ISDIR(st.st_mode)) RaiseInOutError(ENOTDIR, path);
         return;
     }
     const size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0) ForceDirectories(path.substr(0, slash));
-    if (SystemCalls().MkdirAt(AT_FDCWD, path.c_str(), 0777) != 0 && errno != EEXIST) RaiseInOutError(errno);
+    if (SystemCalls().MkdirAt(AT_FDCWD, path.c_str(), 0777) != 0 && errno != EEXIST) RaiseInOutError(errno, path);
 }
 
 }  // namespace quorvel

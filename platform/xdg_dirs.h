@@ -19,8 +19,9 @@ std::string UserConfigHome();
 std::vector<std::string> SystemConfigDirs();
 
 // Makes the folder and every missing folder above it (mode 0777 less the
-// umask). Raises EInOutError with the code of the first step that failed;
-// a path that exists and is no folder fails as "Invalid filename".
+// umask). Raises EInOutError with the code and the folder of the first
+// step that failed; a path that exists and is no folder fails as "Invalid
+// filename".
 void ForceDirectories(const std::string& folder);
 
 }  // namespace quorvel

@@ -395,7 +395,7 @@ TEST_F(ShellVerbsTest, AnEntryThatCannotBeWrittenFailsTheRegistrationAfterTheOth
         RegisterShellVerbs(false);
         FAIL() << "the registration reported no error";
     } catch (const EInOutError& e) {
-        EXPECT_EQ(e.Message(), "Invalid filename");
+        EXPECT_EQ(e.Message(), "Invalid filename: " + dir_ + "config/Thunar");
     }
     EXPECT_NE(Hive().find(" cat %1/x.y"), std::string::npos);
     const TExportPaths paths = ExportPaths();
@@ -412,7 +412,9 @@ TEST_F(ShellVerbsTest, ThunarKeepsTheUsersActionsAndHoldsOursOnce) {
         "<!-- <action><unique-id>quorvel-file</unique-id></action> in a comment stays -->\n"
         "<action>\n\t<icon>utilities-terminal</icon>\n\t<name>Open Terminal Here</name>\n"
         "\t<unique-id>1-1</unique-id>\n\t<command>exo-open --launch TerminalEmulator %f</command>\n"
-        "\t<patterns>*</patterns>\n\t<directories/>\n</action>\n</actions>\n";
+        "\t<patterns>*</patterns>\n\t<directories/>\n</action>\n"
+        "<action><name>Mine</name><unique-id>quorvel-mine</unique-id><command>x %f</command></action>\n"
+        "</actions>\n";
     fs::create_directories(dir_ + "config/Thunar");
     const std::string file = dir_ + "config/Thunar/uca.xml";
     test::WriteFile(file, users);
@@ -423,7 +425,7 @@ TEST_F(ShellVerbsTest, ThunarKeepsTheUsersActionsAndHoldsOursOnce) {
     const std::string ours = users.substr(0, users.rfind("</actions>"));
     EXPECT_EQ(merged.substr(0, ours.size()), ours);
     const auto commands = ThunarCommands(merged);
-    EXPECT_EQ(commands.size(), 3u) << merged;
+    EXPECT_EQ(commands.size(), 4u) << merged;
     EXPECT_NE(commands.at("quorvel-file").find("'pause'"), std::string::npos);
 
     UnregisterShellVerbs();
