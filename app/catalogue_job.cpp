@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 
 #include "app/settings.h"
@@ -16,6 +17,9 @@
 namespace quorvel {
 
 namespace {
+
+// The name that the file manager's actions add to a folder's path.
+constexpr const char* kFolderItself = "x.y";
 
 bool NameIsTaken(const std::string& path)
 {
@@ -68,11 +72,15 @@ std::string FolderFromArguments(const std::vector<std::string>& arguments)
         if (i > 1) path += ' ';
         path += arguments[i];
     }
+    // Only a person at a terminal names a folder without "/x.y"; cutting
+    // its name off would catalogue, and write into, the folder above it.
+    if (!path.empty() && path.back() != '/' && ExtractFileName(path) != kFolderItself && DirectoryExists(path))
+        return path + "/";
     return ExtractFilePath(path);
 }
 
-TCatalogueJob::TCatalogueJob(TJobFace& face, std::vector<std::string> arguments)
-    : face_(face), arguments_(std::move(arguments))
+TCatalogueJob::TCatalogueJob(TJobFace& face, std::vector<std::string> arguments, int pathOutput)
+    : face_(face), arguments_(std::move(arguments)), pathOutput_(pathOutput)
 {
 }
 
@@ -155,6 +163,9 @@ bool TCatalogueJob::RunCatalogue()
                 face_.Hide();
                 ShowInBrowser();
             }
+            // A temporary catalogue shown in the browser is gone by now:
+            // there is nothing left to name.
+            if (SaveCat || !OpenBrowser) ReportCatalogue();
         } catch (const EAbort&) {
             completed = false;
         }
@@ -192,6 +203,21 @@ void TCatalogueJob::WriteCatalogue(const TStringList& lines) const
             }
         },
         TLinkRule::ReplaceLink);
+}
+
+void TCatalogueJob::ReportCatalogue() const
+{
+    if (pathOutput_ == kNoPathOutput) return;
+    // The folder's full path, so that the line names the file from anywhere
+    // ("cat ." and "cat" alone included); the name as it was written.
+    std::string path = OutputFile;
+    const std::string folder = ExtractFilePath(OutputFile);
+    if (char* full = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr)) {
+        const std::string fullFolder = full;
+        std::free(full);
+        path = fullFolder + (fullFolder == "/" ? "" : "/") + ExtractFileName(OutputFile);
+    }
+    if (const int error = WriteWhole(pathOutput_, path + "\n")) RaiseInOutError(error, "standard output");
 }
 
 void TCatalogueJob::ShowInBrowser()

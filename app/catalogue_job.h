@@ -14,10 +14,17 @@
 
 namespace quorvel {
 
+// Where a job names its catalogue: standard output, or nowhere.
+inline constexpr int kStandardOutput = 1;
+inline constexpr int kNoPathOutput = -1;
+
 class TCatalogueJob {
 public:
     // arguments: the command-line arguments after the program's name.
-    TCatalogueJob(TJobFace& face, std::vector<std::string> arguments);
+    // pathOutput: where the full path of the catalogue goes, as one line,
+    // once a run has finished and left it in place, so that scripts can use
+    // it whatever face the job has.
+    TCatalogueJob(TJobFace& face, std::vector<std::string> arguments, int pathOutput = kStandardOutput);
 
     // The whole job. Returns false when the user cancelled (nothing was
     // written), true otherwise; every other failure is raised.
@@ -53,14 +60,19 @@ public:
 
 private:
     void WriteCatalogue(const TStringList& lines) const;
+    void ReportCatalogue() const;
     void ShowInBrowser();
 
     TJobFace& face_;
     std::vector<std::string> arguments_;
+    int pathOutput_;
 };
 
-// The folder that the arguments name: the pieces after the mode word joined
-// with single blanks, cut after the last "/" (empty: the current directory).
+// The folder that the arguments name. The pieces after the mode word are
+// joined with single blanks. A path that names an existing folder is that
+// folder; any other path is cut after its last "/" (empty: the current
+// directory). The file manager's actions name a file, or a folder followed
+// by "/x.y", and keep that meaning even where "x.y" happens to be a folder.
 std::string FolderFromArguments(const std::vector<std::string>& arguments);
 
 // A bare file name for a temporary catalogue that no item of folder bears:

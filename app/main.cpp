@@ -9,57 +9,17 @@
 #include <vector>
 
 #include "app/catalogue_job.h"
+#include "app/command_line.h"
 #include "app/error_report.h"
 #include "app/shell_verbs.h"
 #include "app/terminal_face.h"
 #include "platform/errors.h"
-#include "platform/program_path.h"
-
-#ifndef QUORVEL_VERSION
-#define QUORVEL_VERSION "unknown"
-#endif
 
 namespace quorvel {
 namespace {
 
-constexpr int kExitError = 1;
-constexpr int kExitNeedsDisplay = 2;
+constexpr int kExitNeedsDisplay = kExitUsage;
 constexpr int kExitCancelled = 130;
-
-void PrintUsage()
-{
-    std::string folder;
-    try {
-        folder = ProgramFolder();
-    } catch (const std::exception&) {
-        folder = "the program's folder";
-    }
-    std::printf(
-        "Usage: quorvel [cat | pause] [PATH...]\n"
-        "Makes one catalogue page that links the HTML pages (*.htm, *.html) of a folder.\n"
-        "\n"
-        "  quorvel                the settings dialog (needs a display)\n"
-        "  quorvel cat PATH...    catalogue the folder of PATH and write the catalogue there\n"
-        "  quorvel pause PATH...  the settings dialog first, then the catalogue (needs a display)\n"
-        "  quorvel --register [--pause]  put \"Quorvel\" on the file managers' context menus\n"
-        "                         (catalogue at once, or with --pause the settings first)\n"
-        "  quorvel --unregister   take it off again\n"
-        "  quorvel --help         this text\n"
-        "  quorvel --version      the program's version\n"
-        "\n"
-        "PATH is a file inside the folder to catalogue, or the folder followed by \"/x.y\".\n"
-        "Its pieces are joined again with single blanks. \"cat\" alone catalogues the\n"
-        "current directory. Any other first argument ends the program at once.\n"
-        "\n"
-        "Files beside the program, in %s:\n"
-        "  quorvel.ini  the settings, section [Options]\n"
-        "  header.hc    the lines that open every catalogue\n"
-        "  footer.hc    the lines that close every catalogue\n"
-        "\n"
-        "Exit status: 0 done, 1 an error, 2 the settings dialog needs a display,\n"
-        "130 cancelled with Ctrl-C (nothing written).\n",
-        folder.c_str());
-}
 
 int SettingsDialogUnavailable()
 {
@@ -75,7 +35,9 @@ int RunInTerminal(const std::vector<std::string>& arguments)
     face.OnCancel = [&job] { job.Cancel(); };
     TTerminalFace::InstallInterruptHandler();
     try {
-        return job.RunCatalogue() ? EXIT_SUCCESS : kExitCancelled;
+        if (!job.RunCatalogue()) return kExitCancelled;
+        face.ShowSummary();
+        return EXIT_SUCCESS;
     } catch (const EAbort&) {
         return kExitCancelled;
     } catch (const Exception& e) {
@@ -83,7 +45,7 @@ int RunInTerminal(const std::vector<std::string>& arguments)
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", ErrorReportText(e.what()).c_str());
     }
-    return kExitError;
+    return kExitFailure;
 }
 
 // Which face serves which mode. This is the one place that decides: once
@@ -109,19 +71,12 @@ int main(int argc, char** argv)
 
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (!arguments.empty()) {
-        const std::string& mode = arguments[0];
-        if (mode == "--help") {
-            PrintUsage();
-            return EXIT_SUCCESS;
-        }
-        if (mode == "--version") {
-            std::printf("%s (quorvel %s)\n", kApplicationTitle, QUORVEL_VERSION);
-            return EXIT_SUCCESS;
-        }
+        const std::string& word = arguments[0];
+        if (IsInformationOption(word)) return RunInformationOption(word, STDOUT_FILENO, STDERR_FILENO);
         if (IsShellVerbOption(arguments)) return RunShellVerbOption(arguments);
-        // The mode word is compared exactly: "Cat" and "CAT" are no modes,
-        // and the program ends without a word.
-        if (mode != "cat" && mode != "pause") return EXIT_SUCCESS;
+        // The mode word is compared exactly: "Cat" and "CAT" are no modes.
+        // Such a word creates nothing and writes nothing, and says so.
+        if (!IsModeWord(word)) return ReportUsageError(word, STDERR_FILENO);
     }
     return RunMode(arguments);
 }

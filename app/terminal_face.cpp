@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+
+#include "platform/file_io.h"
 
 namespace quorvel {
 
@@ -20,7 +23,7 @@ void OnInterrupt(int)
     g_interrupts = 1;
 }
 
-constexpr int kBarWidth = 20;
+constexpr int kBarWidth = 16;
 // Redrawing for every page of a large folder would cost more than reading
 // small pages; the eye needs far fewer updates.
 constexpr auto kRedrawInterval = std::chrono::milliseconds(50);
@@ -64,6 +67,7 @@ TTerminalFace::TTerminalFace(int fd) : fd_(fd), terminal_(::isatty(fd) == 1)
 
 void TTerminalFace::ShowFolder(const std::string& folder)
 {
+    started_ = std::chrono::steady_clock::now();
     label_ = folder;
     Draw(true);
 }
@@ -101,7 +105,8 @@ std::string TTerminalFace::LineText() const
     std::string count;
     if (maxValue_ > 0) {
         const int filled = static_cast<int>(static_cast<long long>(progress_) * kBarWidth / maxValue_);
-        count = " " + std::to_string(progress_) + "/" + std::to_string(maxValue_);
+        const auto percent = static_cast<long long>(progress_) * 100 / maxValue_;
+        count = " " + std::to_string(progress_) + "/" + std::to_string(maxValue_) + " " + std::to_string(percent) + "%";
         bar = " [" + std::string(filled, '#') + std::string(kBarWidth - filled, '-') + "]" + count;
     }
     // The line must never wrap, or "\r" would no longer take it back. Where
@@ -139,15 +144,25 @@ void TTerminalFace::Clear()
     Put("\r\033[K");
 }
 
+std::string TTerminalFace::SummaryText(std::chrono::steady_clock::duration elapsed) const
+{
+    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%lld.%02lld s", ms / 1000, ms % 1000 / 10);
+    return "Catalogued " + std::to_string(progress_) + (progress_ == 1 ? " page" : " pages") + " in " + seconds + ".";
+}
+
+void TTerminalFace::ShowSummary()
+{
+    if (!terminal_) return;
+    Clear();
+    Put(SummaryText(std::chrono::steady_clock::now() - started_) + "\n");
+}
+
 void TTerminalFace::Put(const std::string& text) const
 {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // progress is a courtesy; a broken terminal stops nothing
-        done += static_cast<size_t>(n);
-    }
+    // Progress is a courtesy: a broken terminal stops nothing.
+    (void)WriteWhole(fd_, text);
 }
 
 }  // namespace quorvel

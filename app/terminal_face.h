@@ -1,5 +1,6 @@
 // The catalogue job's face in a terminal: one progress line on standard
-// error while pages are read, and Ctrl-C as the Cancel button.
+// error while pages are read, a summary line when the run is done, and
+// Ctrl-C as the Cancel button.
 #pragma once
 
 #include <chrono>
@@ -35,6 +36,11 @@ public:
     // clearing of the rest of the line behind it.
     std::string LineText() const;
 
+    // After a run that finished: one line that stays on the terminal, with
+    // the pages read and the time since the folder was shown.
+    void ShowSummary();
+    std::string SummaryText(std::chrono::steady_clock::duration elapsed) const;
+
     // Ctrl-C sets a flag that ProcessMessages reads; a second Ctrl-C ends the
     // program at once with status 130.
     static void InstallInterruptHandler();
@@ -54,6 +60,7 @@ private:
     std::string label_;
     bool drawn_ = false;
     std::chrono::steady_clock::time_point lastDraw_{};
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
 // The text that the terminal shows for a name from the folder: control

@@ -30,7 +30,8 @@ std::string RunJobOnce(const std::string& folder) {
     THeadlessFace face;
     // The settings of the corpus's program folder are the job's defaults:
     // the catalogue is saved and no browser is opened.
-    TCatalogueJob job(face, {"cat", folder});
+    // The path line would be mixed into what a measuring child reports.
+    TCatalogueJob job(face, {"cat", folder}, kNoPathOutput);
     if (!job.RunCatalogue())
         throw std::runtime_error("the job reported a cancel");
     if (!job.SaveCat || job.OpenBrowser)

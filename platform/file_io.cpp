@@ -474,6 +474,14 @@ bool DeleteFileAt(const std::string& path) {
     return SystemCalls().UnlinkAt(AT_FDCWD, path.c_str(), 0) == 0;
 }
 
+bool DirectoryExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && SystemCalls().FstatAt(AT_FDCWD, path.c_str(), &st, 0) == 0 &&
+           S_ISDIR(st.st_mode);
+}
+
+int WriteWhole(int fd, std::string_view text) { return WriteAll(fd, text.data(), text.size()); }
+
 std::string CreateTempFileName(const std::string& folder, const std::string& prefix) {
     std::string dir = folder;
     if (!dir.empty() && dir.back() != '/') dir += '/';

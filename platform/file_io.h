@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvel {
@@ -119,6 +120,13 @@ bool SetHiddenAttribute(const std::string& path);
 
 // Removes the file; false when it could not be removed.
 bool DeleteFileAt(const std::string& path);
+
+// True when path names a folder (a link to one included).
+bool DirectoryExists(const std::string& path);
+
+// Writes all of text to fd, going on after interruptions and short writes.
+// Returns 0, or the errno of the write that failed.
+int WriteWhole(int fd, std::string_view text);
 
 }  // namespace quorvel
 

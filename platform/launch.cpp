@@ -1,6 +1,7 @@
 #include "platform/launch.h"
 
 #include "platform/errors.h"
+#include "platform/system_calls.h"
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <climits>
 #include <ctime>
 #include <poll.h>
@@ -202,10 +204,17 @@ TProcessHandle LaunchDocument(const std::string& directory, const std::string& f
     // Without G_SPAWN_DO_NOT_REAP_CHILD GLib starts the application through
     // an intermediate process, so it never becomes a zombie of ours even
     // when nobody waits for it; the pid reported is the application's.
+    //
+    // The application's own output does not belong on our terminal, where it
+    // would tear the progress line, nor on our standard output, which holds
+    // the catalogue's path alone (and a script reading it would wait for
+    // the browser to end). Where /dev/null cannot be had, it inherits ours.
     GErrorRef error;
-    gboolean launched = g_desktop_app_info_launch_uris_as_manager(
+    const int nowhere = SystemCalls().Open("/dev/null", O_WRONLY | O_CLOEXEC, 0);
+    gboolean launched = g_desktop_app_info_launch_uris_as_manager_with_fds(
         desktopApp, uris, nullptr, G_SPAWN_SEARCH_PATH, ChildSetup, &state, RecordPid, &state,
-        &error.p);
+        -1, nowhere, nowhere, &error.p);
+    if (nowhere >= 0) SystemCalls().Close(nowhere);
     g_list_free(uris);
     if (!launched) {
         if (state.pidfd >= 0) close(state.pidfd);

@@ -15,8 +15,8 @@ rm -rf "$site"
 mkdir -p "$site"
 cp examples/site/* "$site/"
 
-"$build/app/quorvel" cat "$site/index.htm"
+catalogue=$("$build/app/quorvel" cat "$site/index.htm")
 
 echo
-echo "Catalogue written: $site/aaIndex.htm"
-echo "Open it with:      xdg-open '$site/aaIndex.htm'"
+echo "Catalogue written: $catalogue"
+echo "Open it with:      xdg-open '$catalogue'"

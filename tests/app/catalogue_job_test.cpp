@@ -3,6 +3,7 @@
 #include "app/catalogue_job.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -54,6 +56,32 @@ public:
     std::vector<std::string> Calls;
     std::function<void()> OnMaximum;  // a page is about to be read
     std::function<void()> OnMessages;  // a page has been read
+};
+
+// What a job writes to its path output, caught in a pipe.
+class CaughtOutput {
+public:
+    CaughtOutput() { EXPECT_EQ(::pipe2(fds_, O_CLOEXEC), 0); }
+    ~CaughtOutput()
+    {
+        for (int fd : fds_)
+            if (fd >= 0) ::close(fd);
+    }
+    int Fd() const { return fds_[1]; }
+    // Everything written so far; the pipe is closed for writing.
+    std::string Take()
+    {
+        ::close(fds_[1]);
+        fds_[1] = -1;
+        std::string text;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(fds_[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+        return text;
+    }
+
+private:
+    int fds_[2] = {-1, -1};
 };
 
 const std::string kHeader = "<html><head><title>Cat</title></head><body>\n<h1>Pages</h1>\n";
@@ -295,12 +323,15 @@ TEST_F(CatalogueJobTest, CatAloneCataloguesTheCurrentDirectory)
     ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(::chdir(site_.Path().c_str()), 0);
     TRecordingFace face;
-    TCatalogueJob job(face, {"cat"});
+    CaughtOutput output;
+    TCatalogueJob job(face, {"cat"}, output.Fd());
     const bool done = job.RunCatalogue();
     ASSERT_EQ(::chdir(previous), 0);
     ASSERT_TRUE(done);
     EXPECT_EQ(face.Calls.front(), "folder ");
     EXPECT_EQ(job.OutputFile, "aaIndex.htm");
+    // The path printed is a full one, usable from anywhere.
+    EXPECT_EQ(output.Take(), std::filesystem::canonical(site_.Path()).string() + "/aaIndex.htm\n");
     EXPECT_NE(ReadWhole(site_ / "aaIndex.htm").find("<A href=\"here.htm\"><b>Here</b></A>"), std::string::npos);
 }
 
@@ -334,6 +365,57 @@ TEST_F(CatalogueJobTest, CancelStopsAfterTheCurrentPageAndWritesNothing)
         // Nothing else appeared: the four pages and the earlier catalogue.
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(site_.Path()), {}), 5);
     }
+}
+
+TEST_F(CatalogueJobTest, WrittenCatalogueIsNamedOnALineOfItsOwnAndACancelNamesNothing)
+{
+    for (const char* name : {"p1.htm", "p2.htm"}) Page(name, name);
+    struct Case {
+        const char* name;
+        const char* mode;
+        const char* settings;
+        bool cancel;
+        const char* printed;  // a pattern for the whole output
+    };
+    const std::string site = std::regex_replace(site_.Path(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+    const Case cases[] = {
+        {"saved", "cat", "", false, "aaIndex\\.htm\n"},
+        {"temporary", "cat", "SaveCat=0\r\n", false, "\\$[0-9A-F]{1,4}\\.htm\n"},
+        {"after the settings dialog", "pause", "", false, "aaIndex\\.htm\n"},
+        {"cancelled", "cat", "", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings(c.settings);
+        TRecordingFace face;
+        CaughtOutput output;
+        TCatalogueJob job(face, {c.mode, site_ / "p1.htm"}, output.Fd());
+        if (c.cancel) face.OnMessages = [&] { job.Cancel(); };
+        EXPECT_EQ(job.RunCatalogue(), !c.cancel);
+        const std::string printed = output.Take();
+        const std::string pattern = *c.printed ? site + c.printed : "";
+        EXPECT_TRUE(std::regex_match(printed, std::regex(pattern))) << printed;
+        if (!c.cancel) { EXPECT_EQ(printed, job.OutputFile + "\n"); }
+        std::filesystem::remove(site_ / "aaIndex.htm");
+    }
+}
+
+TEST_F(CatalogueJobTest, PathThatCannotBePrintedIsAnErrorAfterTheCatalogueIsWritten)
+{
+    Page("page.htm", "Page");
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    TRecordingFace face;
+    TCatalogueJob job(face, {"cat", site_ / "page.htm"}, full);
+    try {
+        job.RunCatalogue();
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message(), "Disk full: standard output");
+    }
+    ::close(full);
+    EXPECT_EQ(face.Calls.back(), "close");
+    EXPECT_NE(ReadWhole(site_ / "aaIndex.htm").find("<A href=\"page.htm\">"), std::string::npos);
 }
 
 TEST_F(CatalogueJobTest, CancelBeforeTheBuilderExistsChangesNothing)

@@ -9,6 +9,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <regex>
 #include <string>
 
 namespace quorvel {
@@ -61,6 +63,7 @@ TEST(TerminalFaceTest, DrawsNothingWhenStandardErrorIsNoTerminal)
         face.PageDone("b.htm");
         face.Hide();
         face.Close();
+        face.ShowSummary();
     }
     ::close(fds[1]);
     char byte;
@@ -82,11 +85,35 @@ TEST(TerminalFaceTest, DrawsOneLineThatFitsTheTerminalAndClearsIt)
     face.SetMaximum(2);
     face.PageDone("b.htm");  // the last page is always drawn
     const std::string drawn = terminal.Drain();
-    EXPECT_TRUE(drawn.ends_with("\rb.htm [####################] 2/2\033[K")) << drawn;
+    EXPECT_TRUE(drawn.ends_with("\rb.htm [################] 2/2 100%\033[K")) << drawn;
     face.Close();
     EXPECT_EQ(terminal.Drain(), "\r\033[K");
     face.Close();
     EXPECT_EQ(terminal.Drain(), "") << "a cleared line is not cleared again";
+    // A finished run leaves one line that stays.
+    face.ShowSummary();
+    EXPECT_TRUE(std::regex_match(terminal.Drain(), std::regex(R"(Catalogued 2 pages in [0-9]+\.[0-9]{2} s\.\r?\n)")));
+}
+
+TEST(TerminalFaceTest, SummaryText)
+{
+    struct Case {
+        int pages;
+        std::chrono::milliseconds elapsed;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, std::chrono::milliseconds(4), "Catalogued 0 pages in 0.00 s."},
+        {1, std::chrono::milliseconds(1009), "Catalogued 1 page in 1.00 s."},
+        {2000, std::chrono::milliseconds(83456), "Catalogued 2000 pages in 83.45 s."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TTerminalFace face(-1);
+        face.SetMaximum(c.pages);
+        for (int i = 0; i < c.pages; ++i) face.PageDone("p.htm");
+        EXPECT_EQ(face.SummaryText(c.elapsed), c.text);
+    }
 }
 
 TEST(TerminalFaceTest, LineText)
@@ -101,17 +128,18 @@ TEST(TerminalFaceTest, LineText)
     };
     const Case cases[] = {
         {"before the maximum is known", 0, 0, "/w/", "/w/"},
-        {"half way", 4, 2, "b.htm", "b.htm [##########----------] 2/4"},
-        {"never past the maximum", 2, 5, "e.htm", "e.htm [####################] 2/2"},
+        {"half way", 4, 2, "b.htm", "b.htm [########--------] 2/4 50%"},
+        {"percentage rounded down", 3, 2, "b.htm", "b.htm [##########------] 2/3 66%"},
+        {"never past the maximum", 2, 5, "e.htm", "e.htm [################] 2/2 100%"},
         // A name from the folder cannot send escapes or line ends to the terminal.
-        {"control bytes", 1, 1, "a\033[2J\nb\x7f.htm", "a?[2J?b?.htm [####################] 1/1"},
-        // 40 columns: 39 usable, the bar takes 27, 12 left for the name.
-        {"long name", 1, 1, "a-very-long-page-name.htm", "a-very-lo... [####################] 1/1"},
+        {"control bytes", 1, 1, "a\033[2J\nb\x7f.htm", "a?[2J?b?.htm [################] 1/1 100%", 60},
+        // 40 columns: 39 usable, the bar and count take 28, 11 left for the name.
+        {"long name", 1, 1, "a-very-long-page-name.htm", "a-very-l... [################] 1/1 100%"},
         // A cut never splits a UTF-8 character.
-        {"long UTF-8 name", 1, 1, "abcdefgh\xC3\xA9xyz.htm", "abcdefgh... [####################] 1/1"},
+        {"long UTF-8 name", 1, 1, "abcdefg\xC3\xA9xyz.htm", "abcdefg... [################] 1/1 100%"},
         // Too narrow for the bar and a name: the count alone, then the name
         // alone, so the line still never wraps.
-        {"narrow terminal", 3, 1, "a-very-long-page-name.htm", "a-very-long-... 1/3", 20},
+        {"narrow terminal", 3, 1, "a-very-long-page-name.htm", "a-very-l... 1/3 33%", 20},
         {"very narrow terminal", 3, 1, "a-very-long-page-name.htm", "a-very...", 10},
         {"narrower than the dots", 3, 1, "abcdef.htm", "ab", 3},
     };

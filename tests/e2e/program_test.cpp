@@ -107,6 +107,8 @@ protected:
         const std::string copy = "cat \"$1\" > '" + CopyPath() + ".part' && mv '" + CopyPath() + ".part' '" +
                                  CopyPath() + "'";
         std::string script = "#!/bin/sh\necho started >> '" + xdg_ / "launched" + "'\n";
+        // What a browser says belongs neither on our terminal nor among our output.
+        script += "echo 'browser output'; echo 'browser warning' >&2\n";
         if (kind == Browser::ReadsAtOnce) script += copy + "\n";
         // Like a browser that hands the page to one already running: the
         // started process ends at once, the page is read half a second later.
@@ -159,7 +161,7 @@ TEST_F(ProgramTest, DefaultsSaveTheCatalogueInReverseScanOrderWithCrLf)
     const ChildResult r = RunChild(Run({"cat", site_ / "b.htm"}));
     const time_t after = std::time(nullptr);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, site_ / "aaIndex.htm\n");
     EXPECT_EQ(r.err, "");  // standard error is no terminal: no progress
 
     auto entry = [&](const std::string& name, const std::string& title) {
@@ -237,6 +239,8 @@ TEST_F(ProgramTest, OpenedCatalogueIsReadByTheBrowserBeforeATemporaryOneIsDelete
         const ChildResult r = RunChild(Run({"cat", site_ / "page.htm"}));
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
+        // A saved catalogue is named; a temporary one is gone once the browser has it.
+        EXPECT_EQ(r.out, c.saveCat ? site_ / "aaIndex.htm\n" : "");
         EXPECT_TRUE(BrowserStarted());
         // A temporary catalogue is gone once the program has ended; a saved one stays.
         EXPECT_TRUE(NamesIn(site_.Path(), R"(\$.*)").empty());
@@ -304,15 +308,25 @@ TEST_F(ProgramTest, PathPiecesAreJoinedAndTheirFolderCatalogued)
     fs::create_directories(base / "Web Pages");
     const std::string myPage = base.Write("My Site/index.htm", "<title>Home</title>\r\n");
     base.Write("Web Pages/one.htm", "<title>One</title>\r\n");
+    // A folder that happens to be called "x.y" changes nothing for the
+    // file manager's actions, which add that name to a folder's path.
+    fs::create_directories(base / "Web Pages/x.y");
     struct Case {
         std::vector<std::string> arguments;
         std::string directory;
         std::string catalogued;  // the folder that receives aaIndex.htm
     };
     const Case cases[] = {
+        // A file chosen in the file manager, its path in pieces.
         {{"cat", base / "My", "Site/index.htm"}, "", base / "My Site/"},
         // A folder chosen in the file manager: its path and "/x.y".
         {{"cat", base / "Web", "Pages/x.y"}, "", base / "Web Pages/"},
+        // A folder named at a terminal, without "/x.y": that folder, never the one above.
+        {{"cat", base / "My", "Site"}, "", base / "My Site/"},
+        {{"cat", base / "Web Pages/"}, "", base / "Web Pages/"},
+        {{"cat", "."}, base / "My Site", base / "My Site/"},
+        // A path that does not exist: its folder part, as before.
+        {{"cat", base / "My Site/gone.htm"}, "", base / "My Site/"},
         // "cat" alone: the current directory.
         {{"cat"}, base / "Web Pages", base / "Web Pages/"},
         // A colon is part of a name, not a separator.
@@ -324,6 +338,8 @@ TEST_F(ProgramTest, PathPiecesAreJoinedAndTheirFolderCatalogued)
         SCOPED_TRACE(shown);
         const ChildResult r = RunChild(Run(c.arguments, c.directory));
         EXPECT_EQ(r.status, 0) << r.err;
+        // Standard output holds the full path of the catalogue, and nothing else.
+        EXPECT_EQ(r.out, c.catalogued + "aaIndex.htm\n");
         const std::string page = ReadWhole(c.catalogued + "aaIndex.htm");
         EXPECT_NE(page.find("<A href=\""), std::string::npos) << page;
         EXPECT_EQ(NamesIn(base.Path(), ".*").size(), 2u);  // nothing beside the two folders
@@ -339,22 +355,39 @@ TEST_F(ProgramTest, ModeWordsAndOptions)
         int status;
         std::string outStart;  // standard output begins with this
         std::string errStart;
+        bool fullOutput = false;  // standard output is /dev/full, which takes nothing
+    };
+    const auto unknown = [](const std::string& shown) {
+        return kTitle + ": Unknown mode \"" + shown + "\": the modes are \"cat\" and \"pause\"; see \"quorvel --help\".";
     };
     const Case cases[] = {
-        {{"Cat", site_ / "page.htm"}, 0, "", ""},
-        {{"CAT", site_ / "page.htm"}, 0, "", ""},
-        {{"catalogue", site_ / "page.htm"}, 0, "", ""},
-        {{"-h"}, 0, "", ""},
+        // A word that is no mode creates and writes nothing, and says so:
+        // a typo must not look like a finished job.
+        {{"Cat", site_ / "page.htm"}, 2, "", unknown("Cat")},
+        {{"CAT", site_ / "page.htm"}, 2, "", unknown("CAT")},
+        {{"catt", site_ / "page.htm"}, 2, "", unknown("catt")},
+        {{"-h"}, 2, "", unknown("-h")},
+        {{"--verbose"}, 2, "", unknown("--verbose")},
+        {{""}, 2, "", unknown("")},
+        {{"\033[2Jcat"}, 2, "", unknown("?[2Jcat")},
         {{"--help"}, 0, "Usage: quorvel [cat | pause] [PATH...]\n", ""},
         {{"--version"}, 0, kTitle + " (quorvel ", ""},
+        // A text that cannot be written is no success.
+        {{"--help"}, 1, "", kTitle + ": Disk full: standard output.", true},
+        {{"--version"}, 1, "", kTitle + ": Disk full: standard output.", true},
         {{}, 2, "", kTitle + ": The settings dialog needs a display"},
         {{"pause", site_ / "page.htm"}, 2, "", kTitle + ": The settings dialog needs a display"},
     };
     for (const auto& c : cases) {
         std::string shown;
         for (const auto& a : c.arguments) shown += "[" + a + "]";
-        SCOPED_TRACE(shown);
-        const ChildResult r = RunChild(Run(c.arguments));
+        SCOPED_TRACE(shown + (c.fullOutput ? " > /dev/full" : ""));
+        ChildRun run = Run(c.arguments);
+        if (c.fullOutput) {
+            run.arguments.insert(run.arguments.begin(), {"-c", "exec \"$0\" \"$@\" > /dev/full", run.program});
+            run.program = "/bin/sh";
+        }
+        const ChildResult r = RunChild(run);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out.rfind(c.outStart, 0), 0u) << r.out;
         EXPECT_EQ(r.err.rfind(c.errStart, 0), 0u) << r.err;
@@ -403,10 +436,18 @@ TEST_F(ProgramTest, ProgressOnATerminalAndCtrlCCancelsWithoutWriting)
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(sent, c.interrupt);
         EXPECT_EQ(r.err.rfind("\r" + many.Path(), 0), 0u) << r.err.substr(0, 200);
-        EXPECT_TRUE(r.err.ends_with("\r\033[K")) << "the progress line is cleared at the end";
         EXPECT_EQ(r.err.find(kTitle), std::string::npos) << "a cancel is never reported";
         EXPECT_EQ(fs::exists(many / "aaIndex.htm"), !c.interrupt);
-        if (!c.interrupt) { EXPECT_NE(r.err.find("p1999.htm ["), std::string::npos) << "the last page is drawn"; }
+        EXPECT_EQ(r.out, c.interrupt ? "" : many / "aaIndex.htm\n");
+        if (c.interrupt) {
+            EXPECT_TRUE(r.err.ends_with("\r\033[K")) << "the progress line is cleared at the end";
+        } else {
+            EXPECT_NE(r.err.find("p1999.htm [################] 2000/2000 100%"), std::string::npos)
+                << "the last page is drawn";
+            // The line is cleared, and one summary line stays.
+            EXPECT_TRUE(std::regex_search(r.err, std::regex("\r\033\\[KCatalogued 2000 pages in [0-9]+\\.[0-9]{2} s\\.\r?\n$")))
+                << r.err.substr(r.err.size() > 200 ? r.err.size() - 200 : 0);
+        }
         fs::remove(many / "aaIndex.htm");
         EXPECT_EQ(NamesIn(many.Path(), ".*").size(), 2000u);
     }
