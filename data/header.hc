@@ -2,7 +2,7 @@
 <html lang="en">
 <head>
 <meta charset="utf-8">
-<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'unsafe-inline'; img-src * data:;">
+<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'sha256-XYlZTFKbNqflR3ymYGU8S8Ao9VKTmaoEfTtLgpu8DHs='; img-src * data:; base-uri 'none'; form-action 'none'">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <meta name="generator" content="Quorvel">
 <title>Catalogue</title>

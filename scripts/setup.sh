@@ -10,6 +10,7 @@ packages=(
   libgtest-dev googletest                # the test suite
   fonts-dejavu-core                      # a font for offscreen rendering
   xvfb xauth                             # screenshots of real windows
+  chromium                               # the catalogue page tested in a real browser
   clang libclang-rt-14-dev               # the fuzz targets (libFuzzer, sanitizers)
   desktop-file-utils                     # desktop-file-validate checks the desktop entries
   python3                                # the benchmark's Python peer

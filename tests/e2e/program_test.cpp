@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include <glib.h>
+
 #include "e2e/child_process.h"
 #include "support/fixtures.h"
 
@@ -195,6 +197,40 @@ TEST_F(ProgramTest, ShippedFragmentsMakeACompletePageThatForbidsScripts)
     EXPECT_NE(page.find("<A href=\"p.htm\"><b>A <i>styled</i> title</b></A>"), std::string::npos);
     // Every line ends in CR LF, whatever the fragments' own line ends.
     EXPECT_EQ(std::regex_search(page, std::regex("[^\r]\n")), false);
+}
+
+// Takes a string that GLib allocated, and frees it.
+std::string TakeGString(gchar* text)
+{
+    std::string copy = text ? text : "";
+    g_free(text);
+    return copy;
+}
+
+// The policy admits the header's own style block by its hash and no other
+// style: an edit of the block without a new hash would leave the catalogue
+// unstyled (scripts/header-style-hash.py prints the hash to put there).
+TEST_F(ProgramTest, ShippedHeaderPolicyAdmitsExactlyItsOwnStyleBlock)
+{
+    // A browser hashes the block as it reads it: CR LF and CR become LF.
+    const std::string header = std::regex_replace(ReadWhole(QUORVEL_DATA_DIR "header.hc"), std::regex("\r\n?"), "\n");
+    std::smatch style;
+    ASSERT_TRUE(std::regex_search(header, style, std::regex("<style>([\\s\\S]*?)</style>")));
+    const std::regex opening("<style");
+    EXPECT_EQ(std::distance(std::sregex_iterator(header.begin(), header.end(), opening), std::sregex_iterator()), 1);
+    const std::string block = style[1];
+    const std::string hex = TakeGString(g_compute_checksum_for_string(G_CHECKSUM_SHA256, block.data(), static_cast<gssize>(block.size())));
+    std::string digest;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) digest += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    const std::string hash = TakeGString(g_base64_encode(reinterpret_cast<const guchar*>(digest.data()), digest.size()));
+
+    std::smatch policy;
+    ASSERT_TRUE(std::regex_search(header, policy, std::regex("http-equiv=\"Content-Security-Policy\" content=\"([^\"]*)\"")));
+    const std::string directives = policy[1];
+    EXPECT_NE(directives.find("style-src 'sha256-" + hash + "';"), std::string::npos)
+        << directives << "\nthe style block hashes to sha256-" << hash;
+    EXPECT_EQ(directives.find("unsafe-inline"), std::string::npos);
+    EXPECT_NE(directives.find("base-uri 'none'"), std::string::npos) << "a title's <base> would move every link";
 }
 
 TEST_F(ProgramTest, UnsavedCatalogueWithoutBrowserStaysHiddenAndIsNotListedAgain)
