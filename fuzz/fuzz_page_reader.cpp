@@ -1,5 +1,5 @@
 // The page reader and the title and sample extraction, held to the plain
-// model of the reading rules in page_model.h. The first input byte chooses
+// model of the reading rules in tests/support/page_model.h. The first input byte chooses
 // the settings (probe on or off, sample on or off); the rest is the page.
 #include <cstdint>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include "engine/catalogue_builder.h"
 #include "engine/markup_text.h"
 #include "fuzz/fuzz_folder.h"
-#include "fuzz/page_model.h"
+#include "support/page_model.h"
 
 using namespace quorvel;
 
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string title;
     std::string sample = "old";
-    fuzz::TPageModel(page, probe).Read(MarkupEscaped(path), sampleText, title, sample);
+    test::TPageModel(page, probe).Read(MarkupEscaped(path), sampleText, title, sample);
     if (entry.Title != title || entry.Sample != sample || entry.FileName != "<page>&.htm") std::abort();
     return 0;
 }

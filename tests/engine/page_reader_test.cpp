@@ -14,6 +14,7 @@
 #include "engine_fixture.h"
 #include "platform/errors.h"
 #include "platform/file_io.h"
+#include "support/page_model.h"
 
 namespace quorvel {
 namespace {
@@ -23,31 +24,7 @@ using test::WriteFile;
 
 constexpr size_t k64K = 64 * 1024;
 
-// The reading rules, one byte at a time over the whole page in memory.
-class ModelReader {
-public:
-    explicit ModelReader(const std::string& bytes) : text_(bytes.substr(0, bytes.find('\x1a'))) {}
-    void Restart() { pos_ = 0; }
-    bool AtEnd() const { return pos_ >= text_.size(); }
-    bool SeekEnd() {
-        while (pos_ < text_.size() && static_cast<unsigned char>(text_[pos_]) <= 32) ++pos_;
-        return AtEnd();
-    }
-    std::string ReadLine() {
-        std::string line;
-        while (pos_ < text_.size() && text_[pos_] != '\r' && line.size() < 1000) line += text_[pos_++];
-        while (pos_ < text_.size() && text_[pos_] != '\r') ++pos_;
-        if (pos_ < text_.size()) {
-            ++pos_;
-            if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-        }
-        return line.substr(0, line.find('\0'));
-    }
-
-private:
-    std::string text_;
-    size_t pos_ = 0;
-};
+using ModelReader = test::TReaderModel;
 
 // One search's walk over the page, written down as it goes.
 template <typename Reader>

@@ -1,18 +1,42 @@
 // A plain model of the page reading rules, over the page's bytes in memory:
 // written for clarity, with folded copies of every line and no care for
-// speed, so that the fuzzer can hold the real reader to it.
+// speed, so that the tests and the fuzzer can hold the real reader to it.
 #pragma once
 
 #include <string>
 
-namespace quorvel::fuzz {
+namespace quorvel::test {
 
+// The reader's rules, one byte at a time over the whole page in memory.
+class TReaderModel {
+public:
+    explicit TReaderModel(const std::string& bytes) : text_(bytes.substr(0, bytes.find('\x1a'))) {}
+    void Restart() { pos_ = 0; }
+    bool AtEnd() const { return pos_ >= text_.size(); }
+    bool SeekEnd() {
+        while (pos_ < text_.size() && static_cast<unsigned char>(text_[pos_]) <= 32) ++pos_;
+        return AtEnd();
+    }
+    std::string ReadLine() {
+        std::string line;
+        while (pos_ < text_.size() && text_[pos_] != '\r' && line.size() < 1000) line += text_[pos_++];
+        while (pos_ < text_.size() && text_[pos_] != '\r') ++pos_;
+        if (pos_ < text_.size()) {
+            ++pos_;
+            if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+        }
+        return line.substr(0, line.find('\0'));
+    }
+
+private:
+    std::string text_;
+    size_t pos_ = 0;
+};
+
+// The title and sample searches over the reader model.
 class TPageModel {
 public:
-    TPageModel(const std::string& bytes, int probe) : probe_(probe) {
-        // The text ends at the first Ctrl-Z.
-        text_ = bytes.substr(0, bytes.find('\x1a'));
-    }
+    TPageModel(const std::string& bytes, int probe) : reader_(bytes), probe_(probe) {}
 
     // Title and sample as the page reading gives them for a page at path.
     void Read(const std::string& escapedPath, bool sampleText, std::string& title, std::string& sample) {
@@ -25,8 +49,7 @@ public:
     }
 
 private:
-    std::string text_;
-    size_t pos_ = 0;
+    TReaderModel reader_;
     int probe_;
 
     static bool Blank(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -63,24 +86,10 @@ private:
         return s;
     }
 
-    void Restart() { pos_ = 0; }
-    bool AtEnd() const { return pos_ >= text_.size(); }
-
-    bool SeekEnd() {
-        while (pos_ < text_.size() && Blank(text_[pos_])) ++pos_;
-        return AtEnd();
-    }
-
-    std::string ReadLine() {
-        std::string line;
-        while (pos_ < text_.size() && text_[pos_] != '\r' && line.size() < 1000) line += text_[pos_++];
-        while (pos_ < text_.size() && text_[pos_] != '\r') ++pos_;
-        if (pos_ < text_.size()) {
-            ++pos_;
-            if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-        }
-        return line.substr(0, line.find('\0'));
-    }
+    void Restart() { reader_.Restart(); }
+    bool AtEnd() const { return reader_.AtEnd(); }
+    bool SeekEnd() { return reader_.SeekEnd(); }
+    std::string ReadLine() { return reader_.ReadLine(); }
 
     bool Counted(int& count) const { return probe_ == 1 && ++count > 50; }
 
@@ -169,4 +178,4 @@ private:
     }
 };
 
-}  // namespace quorvel::fuzz
+}  // namespace quorvel::test
