@@ -125,7 +125,8 @@ public:
         }
         // The file system (or the kernel) has no unnamed files: a named one,
         // hidden from the catalogue scan, removed on the signals above.
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) RaiseOpenError(errno, folder_ + base_, shown_);
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            RaiseOpenError(errno, folder_ + base_, shown_);
         CreateNamed();
     }
 
@@ -411,8 +412,9 @@ void WriteFileAtomically(const std::string& path,
                          const std::function<void(const TPieceWriter& write)>& source, TLinkRule links) {
     std::string target = path;
     struct stat linkSt {};
-    const bool isLink = SystemCalls().FstatAt(AT_FDCWD, path.c_str(), &linkSt, AT_SYMLINK_NOFOLLOW) == 0 &&
-                        S_ISLNK(linkSt.st_mode);
+    const bool isLink =
+        SystemCalls().FstatAt(AT_FDCWD, path.c_str(), &linkSt, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(linkSt.st_mode);
     if (isLink && links == TLinkRule::FollowLink) {
         if (char* resolved = realpath(path.c_str(), nullptr)) {
             target = resolved;
@@ -426,8 +428,9 @@ void WriteFileAtomically(const std::string& path,
     // regular file it replaces, so a settings file stays as private as it
     // was; a link that is itself replaced lends nothing of its target.
     struct stat old {};
-    const bool replacesFile = SystemCalls().FstatAt(AT_FDCWD, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
-                              S_ISREG(old.st_mode);
+    const bool replacesFile =
+        SystemCalls().FstatAt(AT_FDCWD, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(old.st_mode);
 
     TSideFile side(folder, base, path);
     side.Create();
@@ -460,7 +463,8 @@ void WriteFileAtomically(const std::string& path,
     });
     flush(block.data(), block.size());
     side.Complete();
-    if (SystemCalls().RenameAt(AT_FDCWD, side.Name().c_str(), AT_FDCWD, target.c_str()) != 0) side.Fail(errno);
+    if (SystemCalls().RenameAt(AT_FDCWD, side.Name().c_str(), AT_FDCWD, target.c_str()) != 0)
+        side.Fail(errno);
     side.Release();
     SyncFolder(folder);
 }

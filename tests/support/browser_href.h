@@ -68,7 +68,8 @@ inline std::string DecodeReferences(const std::string& value) {
             size_t j = i + (hex ? 3 : 2);
             unsigned long cp = 0;
             const size_t first = j;
-            while (j < value.size() && (hex ? HexValue(value[j]) >= 0 : (value[j] >= '0' && value[j] <= '9'))) {
+            const auto digit = [&](char c) { return hex ? HexValue(c) >= 0 : (c >= '0' && c <= '9'); };
+            while (j < value.size() && digit(value[j])) {
                 cp = cp * (hex ? 16 : 10) + static_cast<unsigned long>(HexValue(value[j]));
                 if (cp > 0x10FFFF) cp = 0xFFFD;
                 ++j;
