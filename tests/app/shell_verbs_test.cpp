@@ -406,6 +406,27 @@ TEST_F(ShellVerbsTest, AnEntryThatCannotBeWrittenFailsTheRegistrationAfterTheOth
     EXPECT_EQ(test::ReadWhole(dir_ + "config/Thunar"), "not a folder");
 }
 
+// Dolphin's and Caja's files are not applications, which the validator
+// requires, so each of their Exec lines is checked in an application entry.
+TEST_F(ShellVerbsTest, EveryExportedExecLinePassesTheDesktopEntryValidator) {
+    RegisterShellVerbs(false);
+    const TExportPaths paths = ExportPaths();
+    int checked = 0;
+    for (const std::string& file : {paths.KioFile, paths.KioFolder, paths.FileManagerAction}) {
+        const std::string text = test::ReadWhole(file);
+        for (size_t at = text.find("\nExec="); at != std::string::npos; at = text.find("\nExec=", at + 1)) {
+            const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+            const std::string entry = dir_ + "check.desktop";
+            test::WriteFile(entry, "[Desktop Entry]\nType=Application\nName=Check\n" + line + "\n");
+            const std::string report = dir_ + "report";
+            const int status = std::system(("desktop-file-validate '" + entry + "' > '" + report + "' 2>&1").c_str());
+            EXPECT_EQ(status, 0) << line << "\n" << test::ReadWhole(report);
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 4) << "two service menus and two profiles";
+}
+
 TEST_F(ShellVerbsTest, ThunarKeepsTheUsersActionsAndHoldsOursOnce) {
     const std::string users =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n"
