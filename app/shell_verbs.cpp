@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/error_report.h"
 #include "platform/errors.h"
 #include "platform/file_manager_actions.h"
@@ -22,9 +23,6 @@ constexpr unsigned char kEditFlags[4] = {0x01, 0x00, 0x00, 0x00};
 // parent; "/x.y" names a file inside it (never looked for), whose folder
 // part is the folder itself.
 constexpr const char* kInsideFolder = "/x.y";
-
-constexpr int kExitError = 1;
-constexpr int kExitUsage = 2;
 
 }  // namespace
 
@@ -65,7 +63,10 @@ int RunShellVerbOption(const std::vector<std::string>& arguments) {
     const bool registering = arguments[0] == "--register";
     const bool pause = registering && arguments.size() == 2 && arguments[1] == "--pause";
     if (arguments.size() > (pause ? 2u : 1u)) {
-        std::fprintf(stderr, "Usage: quorvel --register [--pause]\n       quorvel --unregister\n");
+        std::fprintf(stderr,
+                     "%s: \"--register\" takes only \"--pause\", \"--unregister\" takes nothing; "
+                     "see \"quorvel --help\".\n",
+                     kApplicationTitle);
         return kExitUsage;
     }
     try {
@@ -83,7 +84,7 @@ int RunShellVerbOption(const std::vector<std::string>& arguments) {
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", ErrorReportText(e.what()).c_str());
-        return kExitError;
+        return kExitFailure;
     }
 }
 

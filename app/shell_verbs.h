@@ -26,7 +26,7 @@ void UnregisterShellVerbs();
 bool IsShellVerbOption(const std::vector<std::string>& arguments);
 
 // Runs such an option; the exit status (0 done, 1 an error written to
-// standard error, 2 a misused option).
+// standard error, 2 a misused option, with one line saying so).
 int RunShellVerbOption(const std::vector<std::string>& arguments);
 
 }  // namespace quorvel
