@@ -6,9 +6,13 @@
 
 namespace quorvel {
 
+// The program's exit statuses, the same with windows and in a terminal.
+inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailure = 1;
 // Wrong usage: a first word that is no mode, an option misused.
 inline constexpr int kExitUsage = 2;
+// The user cancelled the run: nothing was written.
+inline constexpr int kExitCancelled = 130;
 
 // "cat" and "pause", compared exactly, letter case included.
 bool IsModeWord(const std::string& word);

@@ -14,12 +14,15 @@
 #include "app/shell_verbs.h"
 #include "app/terminal_face.h"
 #include "platform/errors.h"
+#if QUORVEL_WINDOWS
+#include "app/window_startup.h"
+#include "ui/display.h"
+#endif
 
 namespace quorvel {
 namespace {
 
 constexpr int kExitNeedsDisplay = kExitUsage;
-constexpr int kExitCancelled = 130;
 
 int SettingsDialogUnavailable()
 {
@@ -48,13 +51,22 @@ int RunInTerminal(const std::vector<std::string>& arguments)
     return kExitFailure;
 }
 
-// Which face serves which mode. This is the one place that decides: once
-// the windows exist, a display (DISPLAY or WAYLAND_DISPLAY) brings the
-// settings dialog for no arguments and "pause", and the progress window for
-// "cat". Until then the dialog is unavailable, with a display or without,
-// and the terminal face catalogues in every case.
-int RunMode(const std::vector<std::string>& arguments)
+// Which face serves which mode. This is the one place that decides: the
+// windows when this build has them for the mode and a display can be
+// opened, the terminal otherwise. A display that is named but cannot be
+// opened is said in one line, and the terminal takes over.
+int RunMode(const char* programName, const std::vector<std::string>& arguments)
 {
+#if QUORVEL_WINDOWS
+    if (WindowsServe(arguments)) {
+        TDisplayChoice display = ChooseDisplay(TDisplayEnvironment::FromProcess());
+        if (display.available) return RunWithWindows(programName, display, arguments);
+        if (!display.reason.empty())
+            std::fprintf(stderr, "%s: %s; working in the terminal.\n", kApplicationTitle, display.reason.c_str());
+    }
+#else
+    (void)programName;
+#endif
     if (arguments.empty() || arguments[0] == "pause") return SettingsDialogUnavailable();
     return RunInTerminal(arguments);
 }
@@ -78,5 +90,5 @@ int main(int argc, char** argv)
         // Such a word creates nothing and writes nothing, and says so.
         if (!IsModeWord(word)) return ReportUsageError(word, STDERR_FILENO);
     }
-    return RunMode(arguments);
+    return RunMode(argc > 0 ? argv[0] : "quorvel", arguments);
 }

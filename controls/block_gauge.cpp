@@ -212,6 +212,11 @@ void TBlockGauge::DrawBar()
     }
     if (picture_.isNull())
         return;
+    // Most steps of a long run leave the bar's end in its column: nothing to
+    // paint, and no painter to make.
+    std::int32_t scaled = 0;
+    if (BarEnd(scaled) == drawnTo_ && scaled >= 0)
+        return;
     Columns painted;
     {
         QPainter painter(&picture_);
@@ -233,6 +238,13 @@ void TBlockGauge::DrawBar()
         update(span);
 }
 
+int TBlockGauge::BarEnd(std::int32_t& scaled) const
+{
+    const int right = width() - inset_ - 1;
+    scaled = ScaleProgress(right, std::int64_t{maxValue_} - minValue_);
+    return static_cast<int>(std::min<std::int64_t>(std::int64_t{inset_} + scaled, right));
+}
+
 TBlockGauge::Columns TBlockGauge::Bar(QPainter& painter)
 {
     const int w = width();
@@ -243,8 +255,8 @@ TBlockGauge::Columns TBlockGauge::Bar(QPainter& painter)
     const QColor fore = ColorToQColor(foreColor_);
     const QColor back = ColorToQColor(backColor_);
 
-    const std::int32_t scaled = ScaleProgress(right, std::int64_t{maxValue_} - minValue_);
-    int pos = static_cast<int>(std::min<std::int64_t>(std::int64_t{inset_} + scaled, right));
+    std::int32_t scaled = 0;
+    const int pos = BarEnd(scaled);
 
     // Progress below MinValue (MinValue was raised past it): nothing of the
     // bar is shown. Taken on the sign of the scaled value rather than on the

@@ -93,6 +93,9 @@ private:
 
     void RepaintWhole();
     Columns Bar(QPainter& painter);
+    // The column where Progress ends the bar; scaled is Progress scaled to
+    // the bar's length (negative below MinValue).
+    int BarEnd(std::int32_t& scaled) const;
     void FitPicture();
     void UpdateBorder();
 

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config       # the build
   qt6-base-dev qt6-qpa-plugins           # windows; the offscreen platform for GUI tests
+  libxcb1-dev                            # the test that an X display really opens
   libglib2.0-dev shared-mime-info        # GIO: the desktop's default applications
   libgtest-dev googletest                # the test suite
   fonts-dejavu-core                      # a font for offscreen rendering

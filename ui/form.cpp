@@ -1,6 +1,8 @@
 #include "ui/form.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "ui/application.h"
 #include "ui/qtext.h"
@@ -37,6 +39,28 @@ std::string TForm::Caption() const
 void TForm::SetCaption(const std::string& caption)
 {
     setWindowTitle(ToQString(caption));
+}
+
+QSize TForm::ClientSizeForOuter(int outerWidth, int outerHeight)
+{
+    return {outerWidth - 2 * kFrameWidth, outerHeight - 2 * kFrameWidth - kCaptionHeight};
+}
+
+void TForm::SetOuterSize(int outerWidth, int outerHeight)
+{
+    resize(ClientSizeForOuter(outerWidth, outerHeight));
+}
+
+void TForm::CenterOnScreen()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const int outerWidth = width() + 2 * kFrameWidth;
+    const int outerHeight = height() + 2 * kFrameWidth + kCaptionHeight;
+    // For a window, move() places the outer top left corner, frame included.
+    move(area.x() + (area.width() - outerWidth) / 2, area.y() + (area.height() - outerHeight) / 2);
 }
 
 void TForm::EndCreation()

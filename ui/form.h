@@ -7,6 +7,7 @@
 #include <string>
 
 #include <QEvent>
+#include <QSize>
 #include <QWidget>
 
 #include "ui/control.h"
@@ -23,6 +24,18 @@ public:
 
     // Asks the form to close, as the close box does.
     void Close() { close(); }
+
+    // A form description gives a window's outer size, frame and title bar
+    // included, measured with a frame of kFrameWidth on every side and a
+    // title bar of kCaptionHeight. The window manager draws its own frame,
+    // so the form takes the client size that such a frame leaves.
+    static constexpr int kFrameWidth = 4;
+    static constexpr int kCaptionHeight = 19;
+    static QSize ClientSizeForOuter(int outerWidth, int outerHeight);
+    void SetOuterSize(int outerWidth, int outerHeight);
+    // Places the window in the middle of the screen's available area, the
+    // outer size of its description centred.
+    void CenterOnScreen();
 
     // Made by TApplication::CreateForm: while the form is being created,
     // Visible only stores, and the form is shown after its creation handler.

@@ -156,8 +156,23 @@ void TLabel::changeEvent(QEvent* event)
     QLabel::changeEvent(event);
 }
 
+void TLabel::HoldDisplay(bool hold)
+{
+    if (hold == displayHeld_)
+        return;
+    displayHeld_ = hold;
+    setUpdatesEnabled(!hold);
+    if (!hold && displayStale_)
+        UpdateDisplay();
+}
+
 void TLabel::UpdateDisplay()
 {
+    if (displayHeld_) {
+        displayStale_ = true;
+        return;
+    }
+    displayStale_ = false;
     // With a buddy Qt draws the accelerator itself; without one it would
     // show the "&", so the label shows the caption as drawn instead.
     setText(ToQString(buddy() ? caption_ : StripAccelerator(caption_)));

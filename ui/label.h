@@ -28,6 +28,13 @@ public:
     TControl* FocusControl() const { return focusControl_; }
     void SetFocusControl(TControl* control);
 
+    // While the display is held, Caption follows every change but the
+    // widget shows the caption of the moment the hold began; releasing it
+    // shows the latest caption. For a label that follows work faster than a
+    // screen can show it.
+    void HoldDisplay(bool hold);
+    bool DisplayHeld() const { return displayHeld_; }
+
     TColor FontColor() const { return fontColor_; }
     void SetFontColor(TColor color);
     void SetFont(const QFont& font);
@@ -60,6 +67,8 @@ private:
     bool autoSize_ = true;
     TControl* focusControl_ = nullptr;
     TColor fontColor_ = clWindowText;
+    bool displayHeld_ = false;
+    bool displayStale_ = false;
 };
 
 // The caption as drawn when no accelerator is shown: "&x" is "x", "&&" is "&".
