@@ -23,6 +23,13 @@ using test::ScratchFolder;
 
 class DisplayChoiceTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+#if !QUORVEL_PROGRAM_HAS_WINDOWS
+        GTEST_SKIP() << "the program is built without windows";
+#endif
+    }
+
     DisplayChoiceTest()
     {
         program_path_ = program_ / "quorvel";
