@@ -29,6 +29,10 @@ constexpr size_t kFirstRead = 8 * 1024;
 // searched for its end as far as the searches go.
 constexpr size_t kMinCtrlZScan = 4096;
 
+// What the lines kept for later searches may cost, their bytes and their
+// bookkeeping together.
+constexpr size_t kMemoBytes = 64 * 1024;
+
 }  // namespace
 
 TPageReader::TPageReader(std::string path) : path_(std::move(path)) {}
@@ -54,6 +58,7 @@ void TPageReader::Restart() {
     }
     pos_ = 0;
     skipPending_ = false;
+    memoAt_ = 0;
 }
 
 void TPageReader::Close() {
@@ -69,6 +74,10 @@ void TPageReader::Close() {
     streamLen_ = 0;
     lineSkips_.clear();
     blankSkips_.clear();
+    memo_.clear();
+    memoText_.clear();
+    memoBytes_ = 0;
+    memoAt_ = 0;
 }
 
 void TPageReader::NoteTextEnd(int64_t end) {
@@ -236,6 +245,16 @@ std::string TPageReader::ReadLine() {
 
 void TPageReader::ReadLine(std::string& line) {
     Settle();
+    const int64_t start = pos_;
+    while (memoAt_ < memo_.size() && memo_[memoAt_].start < start) ++memoAt_;
+    if (memoAt_ < memo_.size() && memo_[memoAt_].start == start) {
+        const Memo& m = memo_[memoAt_++];
+        line.assign(memoText_, m.offset, m.length);
+        pos_ = m.next;
+        skipPending_ = m.skipPending;
+        return;
+    }
+
     line.clear();
     size_t n = 0;
     bool ended = false;  // at a CR or at the end of the text
@@ -266,6 +285,18 @@ void TPageReader::ReadLine(std::string& line) {
 
     const size_t nul = line.find('\0');
     if (nul != std::string::npos) line.resize(nul);
+
+    // Lines read in order from the start are kept, up to a bound, for the
+    // searches that follow: every search walks the same lines from the
+    // first, so only the first pays for finding them.
+    const size_t cost = line.size() + sizeof(Memo);
+    if ((memo_.empty() || start > memo_.back().start) && memoBytes_ + cost <= kMemoBytes) {
+        memo_.push_back(Memo{start, pos_, static_cast<uint32_t>(memoText_.size()),
+                             static_cast<uint32_t>(line.size()), skipPending_});
+        memoText_ += line;
+        memoBytes_ += cost;
+        memoAt_ = memo_.size();
+    }
 }
 
 // The rest of the line, up to and including its CR, and one LF after that

@@ -25,7 +25,9 @@
 // such a line up to its CR, a run of blanks) are remembered, so a later
 // search jumps over them without reading them again; the end of the text is
 // remembered once found. Memory stays the same whatever the size of the
-// page. The results are exactly those of reopening the page for each
+// page. The lines a first search reads, in order from the start, are kept
+// (up to 64 KiB of them) so that later searches get them without finding
+// them again. The results are exactly those of reopening the page for each
 // search. The platform's ReadFileStats() counts the opens and the bytes read.
 #pragma once
 
@@ -111,6 +113,20 @@ private:
     std::unique_ptr<unsigned char[]> stream_;  // bytes past the cache
     int64_t streamStart_ = 0;
     size_t streamLen_ = 0;
+
+    // A line read before: where it started, where the next one starts, and
+    // its bytes in memoText_.
+    struct Memo {
+        int64_t start;
+        int64_t next;
+        uint32_t offset;
+        uint32_t length;
+        bool skipPending;
+    };
+    std::vector<Memo> memo_;
+    std::string memoText_;
+    size_t memoBytes_ = 0;
+    size_t memoAt_ = 0;  // where the next look-up starts
 
     std::vector<Skip> lineSkips_;   // no CR inside
     std::vector<Skip> blankSkips_;  // only bytes 0 to 32 inside
