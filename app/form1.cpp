@@ -43,6 +43,9 @@ TForm1::TForm1(TComponent* owner, std::vector<std::string> arguments)
 TForm1::~TForm1()
 {
     Destroying();
+    // A window that goes before the first idle moment takes its hook along.
+    if (idleHooked_ && Application())
+        Application()->OnIdle = nullptr;
     job_.Builder.reset();
 }
 
@@ -95,8 +98,10 @@ void TForm1::FormCreate()
 {
     const auto& arguments = job_.Arguments();
     if (!arguments.empty() && arguments[0] == "cat") {
-        if (TApplication* application = Application())
+        if (TApplication* application = Application()) {
             application->OnIdle = [this](TComponent* sender, bool& done) { StartOnIdle(sender, done); };
+            idleHooked_ = true;
+        }
     }
 }
 
@@ -104,6 +109,7 @@ void TForm1::StartOnIdle(TComponent*, bool&)
 {
     if (TApplication* application = Application())
         application->OnIdle = nullptr;
+    idleHooked_ = false;
     startWanted_ = true;
     if (painted_) {
         PostStart();

@@ -101,6 +101,7 @@ private:
     std::chrono::steady_clock::time_point nextMessagePause_{};
     QTimer* frameTimer_ = nullptr;
     bool changedInFrame_ = false;
+    bool idleHooked_ = false;
     bool painted_ = false;
     bool startWanted_ = false;
     bool startPosted_ = false;

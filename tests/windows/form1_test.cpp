@@ -227,6 +227,14 @@ TEST_F(ProgressWindowTest, EndsWithTheStatusOfHowTheJobEnded)
 }
 
 
+TEST_F(ProgressWindowTest, AWindowGoneBeforeTheFirstIdleMomentLeavesNoIdleHook)
+{
+    delete CreateWindows(*app, CatArguments());
+    EXPECT_FALSE(app->OnIdle);
+    QCoreApplication::processEvents();  // an idle moment with the window gone
+    EXPECT_EQ(ReadWhole(site_ / "aaIndex.htm"), "<missing>");
+}
+
 TEST_F(ProgressWindowTest, FollowsEveryPageAndTheScreenCatchesUpWithinAFrame)
 {
     // Made as in pause mode, so that no job starts by itself.
