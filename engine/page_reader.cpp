@@ -211,6 +211,26 @@ void TPageReader::Settle() {
 }
 
 bool TPageReader::SeekEnd() {
+    // Right after a kept line, where the blanks that follow it end is kept
+    // with it.
+    Memo* kept = memoAt_ > 0 && memo_[memoAt_ - 1].next == pos_ &&
+                         memo_[memoAt_ - 1].skipPending == skipPending_
+                     ? &memo_[memoAt_ - 1]
+                     : nullptr;
+    if (kept && kept->afterBlanks >= 0) {
+        pos_ = kept->afterBlanks;
+        skipPending_ = false;
+        return kept->endsAfterBlanks;
+    }
+    const bool ended = SkipBlanks();
+    if (kept) {
+        kept->afterBlanks = pos_;
+        kept->endsAfterBlanks = ended;
+    }
+    return ended;
+}
+
+bool TPageReader::SkipBlanks() {
     Settle();
     const int64_t start = pos_;
     size_t want = kMinStreamRead;
@@ -292,7 +312,7 @@ void TPageReader::ReadLine(std::string& line) {
     const size_t cost = line.size() + sizeof(Memo);
     if ((memo_.empty() || start > memo_.back().start) && memoBytes_ + cost <= kMemoBytes) {
         memo_.push_back(Memo{start, pos_, static_cast<uint32_t>(memoText_.size()),
-                             static_cast<uint32_t>(line.size()), skipPending_});
+                             static_cast<uint32_t>(line.size()), skipPending_, -1, false});
         memoText_ += line;
         memoBytes_ += cost;
         memoAt_ = memo_.size();

@@ -90,6 +90,7 @@ private:
     Span RawSpanAt(int64_t pos, size_t want);
     void FillCache(size_t want);
     void Settle();
+    bool SkipBlanks();
     void SkipRestOfLine();
     void FillStream(int64_t pos, size_t want);
     void SeekFileTo(int64_t pos);
@@ -115,13 +116,16 @@ private:
     size_t streamLen_ = 0;
 
     // A line read before: where it started, where the next one starts, and
-    // its bytes in memoText_.
+    // its bytes in memoText_; once known, where the blanks after it end and
+    // whether the text ends there.
     struct Memo {
         int64_t start;
         int64_t next;
         uint32_t offset;
         uint32_t length;
         bool skipPending;
+        int64_t afterBlanks;
+        bool endsAfterBlanks;
     };
     std::vector<Memo> memo_;
     std::string memoText_;
