@@ -7,6 +7,8 @@ namespace quorvel {
 
 TCheckBox::TCheckBox(TComponent* owner) : QCheckBox(nullptr), TControl(*this, owner)
 {
+    // Opaque, so that a box standing across a frame's edge hides the line.
+    setAutoFillBackground(true);
     // The user's click has already toggled the box when Qt reports it.
     QObject::connect(this, &QAbstractButton::clicked, [this] { RunReported([this] { Click(); }); });
 }

@@ -67,4 +67,12 @@ void ShowHelpContext(int context)
     window->activateWindow();
 }
 
+void UseHelpWindow(TApplication& application)
+{
+    application.OnHelp = [](int context) {
+        ShowHelpContext(context);
+        return true;
+    };
+}
+
 }  // namespace quorvel

@@ -11,6 +11,7 @@ class QTextBrowser;
 
 namespace quorvel {
 
+class TApplication;
 struct THelpTopic;
 
 class THelpWindow : public TForm {
@@ -34,5 +35,9 @@ std::string HelpFilePath();
 // window, made on first use and brought to the front. Raises the help
 // file's error (file or topic missing) before anything is shown.
 void ShowHelpContext(int context);
+
+// Makes the help window answer the application's help requests
+// (TApplication::HelpContext).
+void UseHelpWindow(TApplication& application);
 
 }  // namespace quorvel
