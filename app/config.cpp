@@ -10,8 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QKeyEvent>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include "app/settings.h"
 #include "app/shell_verbs.h"
@@ -45,19 +43,6 @@ constexpr const char* kSaveCat = "SaveCat";
 
 // The sort items are (none), File Name, Title and Date/Time.
 constexpr int kLastSortItem = 3;
-
-// The form description gives the window's outer size on a desktop whose
-// sizeable frame is 4 pixels wide on every side and whose caption bar is
-// 19 pixels high; the inside is what the controls were placed in. The window
-// manager here adds a frame of its own around that inside.
-constexpr int kFrameWidth = 4;
-constexpr int kCaptionHeight = 19;
-
-void SetOuterSize(QWidget& window, int width, int height, double scale)
-{
-    window.resize(static_cast<int>(std::lround((width - 2 * kFrameWidth) * scale)),
-                  static_cast<int>(std::lround((height - 2 * kFrameWidth - kCaptionHeight) * scale)));
-}
 
 // The places and sizes were laid out for a narrower font than most desktops
 // have. The factor by which the whole layout grows so that every caption
@@ -99,16 +84,6 @@ void ScaleLayout(TComponent& form, double scale)
             control->SetBounds(scaled(control->Left()), scaled(control->Top()), scaled(control->Width()),
                                scaled(control->Height()));
     }
-}
-
-void CentreOnScreen(QWidget& window)
-{
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame(QPoint(0, 0), window.size() + QSize(2 * kFrameWidth, 2 * kFrameWidth + kCaptionHeight));
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
 }
 
 }  // namespace
@@ -239,7 +214,7 @@ void TFormConfig::ReadDescription()
     const double scale = LayoutScale(*this);
     if (scale > 1.0)
         ScaleLayout(*this, scale);
-    SetOuterSize(*this, kConfigOuterWidth, kConfigOuterHeight, scale);
+    resize(ClientSizeForOuter(kConfigOuterWidth, kConfigOuterHeight) * scale);
     // The window sees every key pressed in it before the focused control.
     qApp->installEventFilter(this);
 }
@@ -247,7 +222,7 @@ void TFormConfig::ReadDescription()
 void TFormConfig::DoCreate()
 {
     FormCreate(this);
-    CentreOnScreen(*this);
+    CenterOnScreen();
 }
 
 void TFormConfig::FormCreate(TComponent*)

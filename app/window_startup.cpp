@@ -4,8 +4,10 @@
 
 #include "app/error_report.h"
 #include "app/command_line.h"
+#include "app/config.h"
 #include "app/form1.h"
 #include "ui/application.h"
+#include "ui/help_window.h"
 
 namespace quorvel {
 
@@ -33,9 +35,7 @@ int WindowsExitStatus(const TForm1* progress)
 
 bool WindowsServe(const std::vector<std::string>& arguments)
 {
-    // The settings dialog (no arguments, "pause") is not part of this build
-    // yet; those modes keep their terminal answer.
-    return !arguments.empty() && arguments[0] == "cat";
+    return arguments.empty() || arguments[0] == "cat" || arguments[0] == "pause";
 }
 
 int RunWithWindows(const char* programName, TDisplayChoice display, const std::vector<std::string>& arguments)
@@ -61,10 +61,28 @@ TForm1* CreateWindows(TApplication& application, const std::vector<std::string>&
 {
     application.SetTitle(kApplicationTitle);
     application.SetHelpFile(kHelpFile);
-    // The windows of each mode, in order of creation.
-    if (!arguments.empty() && arguments[0] == "cat")
+    UseHelpWindow(application);
+    // The windows of each mode, in order of creation; the first is the main
+    // window.
+    if (arguments.empty()) {
+        application.CreateForm<TFormConfig>(arguments);
+        return nullptr;
+    }
+    if (arguments[0] == "cat")
         return application.CreateForm<TForm1>(arguments);
-    return nullptr;
+    if (arguments[0] != "pause")
+        return nullptr;
+    auto* settings = application.CreateForm<TFormConfig>(arguments);
+    auto* progress = application.CreateForm<TForm1>(arguments);
+    // OK in pause mode brings the progress window to the front and runs the
+    // job in it, with the settings just saved.
+    settings->ShowProgressAndRunCatalogue = [progress] {
+        progress->Show();
+        progress->raise();
+        progress->activateWindow();
+        progress->RunCatalogue();
+    };
+    return progress;
 }
 
 int RunWindows(TApplication& application, const std::vector<std::string>& arguments)

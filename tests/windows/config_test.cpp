@@ -15,8 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/catalogue_job.h"
+#include "app/form1.h"
 #include "app/settings.h"
+#include "app/window_startup.h"
 #include "controls/bit_btn.h"
 #include "controls/enh_label.h"
 #include "controls/lbl_edit.h"
@@ -461,70 +462,107 @@ TEST_F(ConfigTest, TheEditorButtonsStartTheTextEditorOnTheFragmentsBesideTheProg
     EXPECT_TRUE(form->isVisible()) << "the window does not wait for the editor";
 }
 
-// Pause mode: the job reads the settings afresh, so it catalogues with what
-// OK has just saved.
-class PauseModeTest : public ConfigTest {
+// The start-up's windows for the modes that show the settings window. In
+// pause mode the progress window is on screen from the start and the job
+// reads the settings afresh, so it catalogues with what OK has just saved.
+class SettingsModesTest : public ConfigTest {
 protected:
-    PauseModeTest()
+    SettingsModesTest()
     {
         site.Write("a.htm", "<title>Alpha</title>");
         program.Write("footer.hc", "</body>\n");
     }
 
-    class TSilentFace : public TJobFace {
-        void ShowFolder(const std::string&) override {}
-        void SetMaximum(int) override {}
-        void PageDone(const std::string&) override {}
-        void Hide() override {}
-        void Close() override {}
-        void ProcessMessages() override {}
-    };
-
-    TFormConfig* OpenInPauseMode()
+    // The windows as the start-up makes them, with the registration recorded.
+    TFormConfig* Start(const std::vector<std::string>& arguments)
     {
-        const std::vector<std::string> arguments = {"pause", site / "x.y"};
-        TFormConfig* form = Open(arguments);
-        form->ShowProgressAndRunCatalogue = [this, form, arguments] {
-            ++jobs;
-            EXPECT_FALSE(form->isVisible()) << "the window is hidden before the job runs";
-            EXPECT_EQ(registered.size(), 1u) << "the action is registered before the job runs";
-            TSilentFace face;
-            TCatalogueJob job(face, arguments);
-            job.RunCatalogue();
-        };
-        form->edOutPutFile->SetText("list.htm");
-        QTest::mouseClick(form->cbSaveCat, Qt::LeftButton, {}, QPoint(6, 8));
-        QTest::mouseClick(form->cbOpenBrowser, Qt::LeftButton, {}, QPoint(6, 8));
+        testing::internal::CaptureStderr();
+        progress = CreateWindows(app, arguments);
+        testing::internal::GetCapturedStderr();
+        auto* form = dynamic_cast<TFormConfig*>(app.MainForm());
+        if (form) {
+            form->RegisterVerbs = [this](bool pause) { registered.push_back(pause); };
+            form->Show();
+        }
         return form;
     }
 
+    // Saved as list.htm, no browser.
+    static void ChooseSavedCatalogue(TFormConfig& form)
+    {
+        form.edOutPutFile->SetText("list.htm");
+        QTest::mouseClick(form.cbSaveCat, Qt::LeftButton, {}, QPoint(6, 8));
+        QTest::mouseClick(form.cbOpenBrowser, Qt::LeftButton, {}, QPoint(6, 8));
+    }
+
+    std::vector<std::string> PauseArguments() const { return {"pause", site / "x.y"}; }
+
     ScratchFolder site;
+    TForm1* progress = nullptr;
 };
 
-TEST_F(PauseModeTest, OkSavesRegistersRunsTheJobWithTheSavedSettingsAndEnds)
+TEST_F(SettingsModesTest, WithoutArgumentsTheSettingsWindowAloneIsTheMainWindow)
 {
-    program.Write("header.hc", "<html>\n");
-    TFormConfig* form = OpenInPauseMode();
+    TFormConfig* form = Start({});
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(progress, nullptr);
+    EXPECT_EQ(app.Components().size(), 1u) << "no other window";
+    EXPECT_EQ(form->Caption(), "Quorvel Beta v 1c Configure");
     QTest::mouseClick(form->btOk, Qt::LeftButton);
-    EXPECT_EQ(jobs, 1);
-    EXPECT_EQ(ReadText("Options", "OutPutFile", "?"), "list.htm");
-    const std::string catalogue = ReadWhole(site / "list.htm");
-    EXPECT_NE(catalogue.find("Alpha"), std::string::npos) << catalogue;
-    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(Ini(), kDefaultsWritten);
     EXPECT_TRUE(app.Terminated());
+    EXPECT_EQ(WindowsExitStatus(progress), 0);
 }
 
-TEST_F(PauseModeTest, AJobThatFailsStillEndsTheProgramAfterSavingAndShowsItsError)
+TEST_F(SettingsModesTest, InPauseModeOkSavesRegistersAndCataloguesInTheProgressWindow)
 {
-    TFormConfig* form = OpenInPauseMode();  // no header fragment
+    program.Write("header.hc", "<html>\n");
+    TFormConfig* form = Start(PauseArguments());
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible()) << "both windows are on screen from the start";
+    EXPECT_EQ(progress->Label2->Caption(), "Label2");
+
+    progress->close();  // the close box
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_FALSE(app.Terminated()) << "closing the progress window before OK only hides it";
+
+    ChooseSavedCatalogue(*form);
+    QTest::mouseClick(form->btOk, Qt::LeftButton);
+    EXPECT_EQ(ReadText("Options", "OutPutFile", "?"), "list.htm");
+    EXPECT_EQ(registered, std::vector<bool>{false});
+    const std::string catalogue = ReadWhole(site / "list.htm");
+    EXPECT_NE(catalogue.find("Alpha"), std::string::npos) << catalogue;
+    EXPECT_EQ(progress->Outcome(), TJobOutcome::joDone);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(app.Terminated());
+    EXPECT_EQ(WindowsExitStatus(progress), 0);
+}
+
+TEST_F(SettingsModesTest, InPauseModeAFailedJobStillEndsTheProgramAfterSavingAndShowsItsError)
+{
+    TFormConfig* form = Start(PauseArguments());  // no header fragment
+    ChooseSavedCatalogue(*form);
     Click(form->btOk);
-    EXPECT_EQ(jobs, 1);
     EXPECT_EQ(ReadText("Options", "OutPutFile", "?"), "list.htm") << "saved before the job";
     EXPECT_EQ(registered, std::vector<bool>{false});
-    EXPECT_EQ(shown, std::vector<std::string>{"Quorvel Beta v 1c | Cannot open file " + program / "header.hc."});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Quorvel Beta v 1c | Cannot open file " + program / "header.hc", 0), 0u) << shown[0];
     EXPECT_EQ(ReadWhole(site / "list.htm"), "<missing>");
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(app.Terminated());
+    EXPECT_EQ(WindowsExitStatus(progress), 1);
+}
+
+TEST_F(SettingsModesTest, InPauseModeCancelEndsWithoutCataloguing)
+{
+    TFormConfig* form = Start(PauseArguments());
+    QTest::mouseClick(form->btCancel, Qt::LeftButton);
+    EXPECT_TRUE(app.Terminated());
+    EXPECT_EQ(Ini(), "<missing>");
+    EXPECT_TRUE(registered.empty());
+    EXPECT_EQ(progress->Outcome(), TJobOutcome::joNotRun);
 }
 
 }  // namespace
