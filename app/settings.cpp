@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/ascii.h"
 #include "platform/errors.h"
 #include "platform/profile.h"
 #include "platform/program_path.h"
@@ -13,13 +14,6 @@ namespace {
 // The profile functions fill a buffer of 1024 characters, terminator
 // included, so no text read from the settings is ever longer than this.
 constexpr size_t kMaxTextLength = 1023;
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 void WriteOrRaise(const std::string& section, const std::string& key, const std::string& value) {
     const std::string path = SettingsFile();

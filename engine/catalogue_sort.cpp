@@ -5,6 +5,7 @@
 
 #include "engine/catalogue_builder.h"
 #include "engine/catalogue_sort.h"
+#include "platform/ascii.h"
 
 namespace quorvel {
 
@@ -13,17 +14,13 @@ namespace {
 // The comparison takes only two entries, so the key reaches it here.
 int sortKey = 0;
 
-unsigned char FoldUpper(unsigned char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
 // Letters a to z count as A to Z, every other byte by its unsigned value;
 // the user's language settings play no part.
 int CompareText(const std::string& a, const std::string& b) {
     const size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {
-        int ca = FoldUpper(static_cast<unsigned char>(a[i]));
-        int cb = FoldUpper(static_cast<unsigned char>(b[i]));
+        int ca = UpperAscii(static_cast<unsigned char>(a[i]));
+        int cb = UpperAscii(static_cast<unsigned char>(b[i]));
         if (ca != cb) return ca - cb;
     }
     // One is the start of the other: the shorter sorts first.

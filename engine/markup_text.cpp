@@ -1,6 +1,7 @@
 #include "engine/markup_text.h"
 
 #include <cstddef>
+#include "platform/ascii.h"
 
 namespace quorvel {
 
@@ -55,10 +56,9 @@ bool NeedsPercent(unsigned char c) {
 }
 
 void AppendPercent(std::string& out, unsigned char c) {
-    static const char kHex[] = "0123456789ABCDEF";
     out += '%';
-    out += kHex[c >> 4];
-    out += kHex[c & 15];
+    out += HexDigitUpper(c >> 4);
+    out += HexDigitUpper(c);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/catalogue_builder.h"
 #include "engine/markup_text.h"
 #include "engine/page_reader.h"
+#include "platform/ascii.h"
 #include "platform/program_path.h"
 
 namespace quorvel {
@@ -31,8 +32,8 @@ std::string Trim(const std::string& s) {
     return s.substr(first, last - first);
 }
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char Upper(char c) { return UpperAscii(c); }
+constexpr char Lower(char c) { return LowerAscii(c); }
 
 using Fold = char (*)(char);
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/ascii.h"
 #include "platform/system_calls.h"
 
 namespace quorvel {
@@ -12,13 +13,6 @@ namespace quorvel {
 namespace {
 
 constexpr const char* kDosAttribName = "user.DOSATTRIB";
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 
@@ -29,7 +23,7 @@ std::optional<uint32_t> ParseDosAttribValue(const std::string& value) {
     uint64_t bits = 0;
     size_t pos = 2;
     for (; pos < value.size() && value[pos] != '\0'; ++pos) {
-        const int digit = HexDigit(value[pos]);
+        const int digit = HexDigitValue(value[pos]);
         if (digit < 0) return std::nullopt;
         bits = bits * 16 + static_cast<uint64_t>(digit);
         if (bits > 0xFFFFFFFFu) return std::nullopt;

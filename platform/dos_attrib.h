@@ -9,6 +9,11 @@
 
 namespace quorvel {
 
+// The bits of a value that this program reads or sets.
+inline constexpr uint32_t kDosHidden = 0x02;
+inline constexpr uint32_t kDosSystem = 0x04;
+inline constexpr uint32_t kDosArchive = 0x20;
+
 // The attribute bits of a user.DOSATTRIB value: "0x" and hexadecimal digits,
 // optionally ended by a NUL (Samba's versioned binary form starts with the
 // same NUL-terminated text). Nothing for a value of any other form.

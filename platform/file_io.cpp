@@ -22,8 +22,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr uint32_t kDosHidden = 0x02;
-
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
     int fd;
     do {

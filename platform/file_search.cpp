@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/ascii.h"
 #include "platform/datetime.h"
 #include "platform/dos_attrib.h"
 #include "platform/errors.h"
@@ -18,14 +19,6 @@
 namespace quorvel {
 
 namespace {
-
-constexpr uint32_t kDosHidden = 0x02;
-constexpr uint32_t kDosSystem = 0x04;
-constexpr uint32_t kDosArchive = 0x20;
-
-unsigned char FoldCase(unsigned char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
 
 // "*" and "?" over bytes, letters a to z folded. The single remembered star
 // makes this linear in practice and never recursive, whatever the name.
@@ -40,8 +33,8 @@ bool WildcardMatch(const char* name, size_t nameLength, const std::string& patte
             starName = n;
         } else if (p < pattern.size() &&
                    (pattern[p] == '?' ||
-                    FoldCase(static_cast<unsigned char>(pattern[p])) ==
-                        FoldCase(static_cast<unsigned char>(name[n])))) {
+                    UpperAscii(static_cast<unsigned char>(pattern[p])) ==
+                        UpperAscii(static_cast<unsigned char>(name[n])))) {
             ++p;
             ++n;
         } else if (starPattern != std::string::npos) {
@@ -67,8 +60,8 @@ bool HasThreeLetterExtension(const std::string& pattern) {
 bool NameLess(const std::string& a, const std::string& b) {
     const size_t common = std::min(a.size(), b.size());
     for (size_t i = 0; i < common; ++i) {
-        const unsigned char ca = FoldCase(static_cast<unsigned char>(a[i]));
-        const unsigned char cb = FoldCase(static_cast<unsigned char>(b[i]));
+        const unsigned char ca = UpperAscii(static_cast<unsigned char>(a[i]));
+        const unsigned char cb = UpperAscii(static_cast<unsigned char>(b[i]));
         if (ca != cb) return ca < cb;
     }
     if (a.size() != b.size()) return a.size() < b.size();
@@ -112,7 +105,7 @@ struct DirCloser {
 bool MatchesFilePattern(const std::string& name, const std::string& pattern) {
     if (WildcardMatch(name.data(), name.size(), pattern)) return true;
     if (HasThreeLetterExtension(pattern) && !name.empty() &&
-        FoldCase(static_cast<unsigned char>(name.back())) == 'L') {
+        UpperAscii(static_cast<unsigned char>(name.back())) == 'L') {
         return WildcardMatch(name.data(), name.size() - 1, pattern);
     }
     return false;

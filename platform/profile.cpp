@@ -45,6 +45,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/errors.h"
 #include "platform/file_io.h"
 #include "platform/system_calls.h"
@@ -65,18 +66,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-char FoldCase(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-    }
-    return true;
 }
 
 // One line of the file: its text is [begin, end), its line end [end, next).
@@ -152,14 +141,14 @@ Location Locate(const std::string& text, const std::vector<Line>& lines,
             // of any name ends it, and a later one of the same name is
             // never entered.
             if (loc.sectionFound) break;
-            if (SameName(parsed.name, section)) {
+            if (SameTextIgnoringCase(parsed.name, section)) {
                 loc.sectionFound = true;
                 loc.sectionLine = i;
             }
         } else if (parsed.kind == LineKind::Key && loc.sectionFound) {
             loc.anyKey = true;
             loc.lastKeyLine = i;
-            if (!loc.keyFound && SameName(parsed.name, key)) {
+            if (!loc.keyFound && SameTextIgnoringCase(parsed.name, key)) {
                 loc.keyFound = true;
                 loc.keyLine = i;
                 loc.value = parsed.value;

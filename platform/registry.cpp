@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/file_io.h"
 #include "platform/program_path.h"
 #include "platform/xdg_dirs.h"
@@ -34,23 +35,6 @@ namespace {
 constexpr std::string_view kRootName = "HKEY_CLASSES_ROOT";
 constexpr std::string_view kSignature = "REGEDIT4";
 constexpr std::string_view kLineEnd = "\r\n";
-
-char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-    }
-    return true;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -90,7 +74,7 @@ struct TSection {
     TValue* Find(const TValue& wanted) {
         for (TItem& item : Items) {
             if (!item.IsValue || item.Value.IsDefault != wanted.IsDefault) continue;
-            if (wanted.IsDefault || SameText(item.Value.Name, wanted.Name)) return &item.Value;
+            if (wanted.IsDefault || SameTextIgnoringCase(item.Value.Name, wanted.Name)) return &item.Value;
         }
         return nullptr;
     }
@@ -214,8 +198,8 @@ std::optional<std::string> ReadHexBytes(std::string_view s) {
         s = TrimLeft(s);
         size_t digits = 0;
         int value = 0;
-        while (digits < s.size() && digits < 2 && HexDigit(s[digits]) >= 0) {
-            value = value * 16 + HexDigit(s[digits]);
+        while (digits < s.size() && digits < 2 && HexDigitValue(s[digits]) >= 0) {
+            value = value * 16 + HexDigitValue(s[digits]);
             ++digits;
         }
         if (digits == 0) return std::nullopt;
@@ -252,8 +236,8 @@ std::optional<TValue> ParseValue(std::string_view line) {
         if (digits.size() != 8) return std::nullopt;
         uint32_t number = 0;
         for (const char c : digits) {
-            if (HexDigit(c) < 0) return std::nullopt;
-            number = number * 16 + static_cast<uint32_t>(HexDigit(c));
+            if (HexDigitValue(c) < 0) return std::nullopt;
+            number = number * 16 + static_cast<uint32_t>(HexDigitValue(c));
         }
         value.Type = rdInteger;
         for (int i = 0; i < 4; ++i) value.Data += static_cast<char>((number >> (8 * i)) & 0xFF);
@@ -267,8 +251,8 @@ std::optional<TValue> ParseValue(std::string_view line) {
         if (close == std::string_view::npos || close == 1 || close > 9) return std::nullopt;
         uint32_t type = 0;
         for (const char c : line.substr(1, close - 1)) {
-            if (HexDigit(c) < 0) return std::nullopt;
-            type = type * 16 + static_cast<uint32_t>(HexDigit(c));
+            if (HexDigitValue(c) < 0) return std::nullopt;
+            type = type * 16 + static_cast<uint32_t>(HexDigitValue(c));
         }
         value.Type = type;
         line.remove_prefix(close + 1);
@@ -295,7 +279,7 @@ bool IsWellFormedKey(std::string_view key) {
 
 bool IsUnder(std::string_view key, std::string_view parent) {
     return key.size() > parent.size() && key[parent.size()] == '\\' &&
-           SameText(key.substr(0, parent.size()), parent);
+           SameTextIgnoringCase(key.substr(0, parent.size()), parent);
 }
 
 class THive {
@@ -375,7 +359,7 @@ public:
 
     int Find(std::string_view key) const {
         for (size_t i = 0; i < sections_.size(); ++i) {
-            if (SameText(sections_[i].Key, key)) return static_cast<int>(i);
+            if (SameTextIgnoringCase(sections_[i].Key, key)) return static_cast<int>(i);
         }
         return -1;
     }
@@ -389,7 +373,7 @@ public:
         if (parent != kRootName) Create(parent);
         size_t position = sections_.size();
         for (size_t i = sections_.size(); i-- > 0;) {
-            if (SameText(sections_[i].Key, parent) || IsUnder(sections_[i].Key, parent)) {
+            if (SameTextIgnoringCase(sections_[i].Key, parent) || IsUnder(sections_[i].Key, parent)) {
                 position = i + 1;
                 break;
             }
@@ -426,7 +410,7 @@ public:
     // Removes key and everything below it; false when it does not exist.
     bool Delete(const std::string& key) {
         const size_t before = sections_.size();
-        std::erase_if(sections_, [&](const TSection& s) { return SameText(s.Key, key) || IsUnder(s.Key, key); });
+        std::erase_if(sections_, [&](const TSection& s) { return SameTextIgnoringCase(s.Key, key) || IsUnder(s.Key, key); });
         return sections_.size() != before;
     }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "platform/errors.h"
 
 namespace quorvel {
@@ -10,14 +11,7 @@ namespace {
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
-        return false;
-    auto fold = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; };
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
+    return SameTextIgnoringCase(a, b);
 }
 
 void Erase(std::vector<TComponent*>& list, TComponent* component)

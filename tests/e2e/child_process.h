@@ -31,12 +31,12 @@ struct ChildResult {
 struct ChildRun {
     std::string program;
     std::vector<std::string> arguments;  // after the program's name
-    std::string directory;               // empty: stay where the test is
-    std::map<std::string, std::string> set;
-    std::vector<std::string> unset;
+    std::string directory{};             // empty: stay where the test is
+    std::map<std::string, std::string> set{};
+    std::vector<std::string> unset{};
     bool stderrTerminal = false;
     // Called whenever standard error has grown, with all of it so far.
-    std::function<void(pid_t, const std::string&)> onStderr;
+    std::function<void(pid_t, const std::string&)> onStderr{};
 };
 
 // The current environment with the given changes.

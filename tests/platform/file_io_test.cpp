@@ -292,7 +292,9 @@ TEST(WriteFileAtomically, LinkIsFollowedOnlyWhenAskedAndOtherwiseReplacedItself)
         EXPECT_EQ(ReadWhole(link), "new");
         const std::string target = (dir / "folder/") + c.linkTo;
         EXPECT_EQ(ReadWhole(target), c.targetAfter);
-        if (!c.stillLink) EXPECT_EQ(st.st_mode & 07777, 0666u & ~CurrentUmask()) << "no mode taken from the target";
+        if (!c.stillLink) {
+            EXPECT_EQ(st.st_mode & 07777, 0666u & ~CurrentUmask()) << "no mode taken from the target";
+        }
         EXPECT_EQ(FolderNames(dir / "folder"), std::vector<std::string>{"aaIndex.htm"});
     }
 }

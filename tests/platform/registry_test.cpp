@@ -71,7 +71,9 @@ TEST_F(RegistryTest, WritesEachKindOfValueInTheTextFormAndReadsItBack) {
         TRegistry reader(hive_);
         ASSERT_TRUE(reader.OpenKey("A\\B", false)) << "key names match whatever their case";
         EXPECT_EQ(reader.GetDataSize(c.name), c.dataSize);
-        if (!c.binary) EXPECT_EQ(reader.ReadString(c.name), c.value);
+        if (!c.binary) {
+            EXPECT_EQ(reader.ReadString(c.name), c.value);
+        }
     }
 }
 
