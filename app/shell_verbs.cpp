@@ -81,7 +81,7 @@ int RunShellVerbOption(const std::vector<std::string>& arguments) {
                                         &paths.NautilusScript, &paths.NemoScript}) {
             std::printf("%s\n", path->c_str());
         }
-        return 0;
+        return kExitDone;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", ErrorReportText(e.what()).c_str());
         return kExitFailure;

@@ -51,6 +51,7 @@
 
 #include "bench/crafted_titles.h"
 #include "bench/job_runner.h"
+#include "bench/timing.h"
 #include "engine/catalogue_builder.h"
 #include "platform/file_io.h"
 #include "platform/file_search.h"
@@ -111,40 +112,6 @@ long OwnPeakKiB() {
         if (line.rfind("VmHWM:", 0) == 0)
             return std::strtol(line.c_str() + 6, nullptr, 10);
     return -1;
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-double SecondsOf(const std::function<void()>& work) {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// This process's processor time (user and system), in seconds: with the
-// wall time it tells waiting on a busy machine from work done.
-double CpuSeconds() {
-    struct rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-struct TTiming {
-    double wall = 0;
-    double cpu = 0;
-};
-
-TTiming Measure(const std::function<void()>& work) {
-    double cpu = CpuSeconds();
-    double wall = SecondsOf(work);
-    return {wall, CpuSeconds() - cpu};
 }
 
 // ---------------------------------------------------------------- results

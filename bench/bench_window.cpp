@@ -21,6 +21,7 @@
 #include "app/form1.h"
 #include "app/window_startup.h"
 #include "bench/job_runner.h"
+#include "bench/timing.h"
 #include "platform/program_path.h"
 #include "ui/application.h"
 
@@ -28,34 +29,6 @@ namespace quorvel::bench {
 namespace {
 
 constexpr double kWindowOverHeadless = 1.10;
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-double CpuSeconds()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-struct TTiming {
-    double wall = 0;
-    double cpu = 0;
-};
-
-TTiming Measure(const std::function<void()>& work)
-{
-    const double cpu = CpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), CpuSeconds() - cpu};
-}
 
 void RemoveCatalogue(const std::string& path)
 {
