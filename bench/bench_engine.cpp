@@ -453,6 +453,18 @@ void WriteExact(int fd, const char* data, size_t size, const std::string& path) 
     }
 }
 
+// Writes text as the whole of a new file at path; exclusive: fail rather
+// than replace a file that is there.
+void WriteWholeFile(const std::string& path, const std::string& text, bool exclusive = false) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC), 0644);
+    if (fd < 0)
+        Fail("cannot create " + path + ": " + std::strerror(errno));
+    TFdGuard guard(fd);
+    WriteExact(fd, text.data(), text.size(), path);
+    if (!guard.Close())
+        Fail("cannot write " + path + ": " + std::strerror(errno));
+}
+
 // Real bytes, not a sparse file: a hole reads as NUL bytes, which would end
 // the line early and spare the reader the very work being measured.
 void WriteOneLinePage(const std::string& path, uint64_t size) {
@@ -481,13 +493,7 @@ void WriteSmallPage(const std::string& path) {
         text += "<p>some words of text</p>\r\n";
     text += "</body></html>";
     text.resize(kKiB, ' ');
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        Fail("cannot create " + path + ": " + std::strerror(errno));
-    TFdGuard guard(fd);
-    WriteExact(fd, text.data(), text.size(), path);
-    if (!guard.Close())
-        Fail("cannot write " + path + ": " + std::strerror(errno));
+    WriteWholeFile(path, text);
 }
 
 // The difference of two children's peaks; both measures must stay below the
@@ -634,13 +640,7 @@ void CheckCatalogues(const std::string& folder, const std::string& referenceFold
         std::string kept;
         const std::string goal = std::string("7 catalogue byte for byte, ") + c.name;
         if (!ReadWholeFile(path, kept)) {
-            int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-            if (fd < 0)
-                Fail("cannot create " + path + ": " + std::strerror(errno));
-            TFdGuard guard(fd);
-            WriteExact(fd, text.data(), text.size(), path);
-            if (!guard.Close())
-                Fail("cannot write " + path + ": " + std::strerror(errno));
+            WriteWholeFile(path, text, true);
             AddRow(goal, Format("%zu bytes recorded in %s", text.size(), path.c_str()), "same bytes", TVerdict::Info,
                    true);
             continue;
@@ -687,13 +687,7 @@ void CopyFile(const std::string& from, const std::string& to) {
     std::string text;
     if (!ReadWholeFile(from, text))
         Fail("cannot read " + from);
-    int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        Fail("cannot create " + to + ": " + std::strerror(errno));
-    TFdGuard guard(fd);
-    WriteExact(fd, text.data(), text.size(), to);
-    if (!guard.Close())
-        Fail("cannot write " + to + ": " + std::strerror(errno));
+    WriteWholeFile(to, text);
 }
 
 // Peak memory of a whole job with samples against the size of what it
@@ -718,14 +712,7 @@ void MeasureCatalogueMemory(const std::string& folder, const std::string& corpus
     CopyFile(corpusProgram + "header.hc", program + "/header.hc");
     CopyFile(corpusProgram + "footer.hc", program + "/footer.hc");
     const std::string settings = "[Options]\r\nSampleText=1\r\nprobe=0\r\n";
-    int fd = ::open((program + "/quorvel.ini").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        Fail("cannot create the settings file: " + std::string(std::strerror(errno)));
-    {
-        TFdGuard settingsGuard(fd);
-        WriteExact(fd, settings.data(), settings.size(), program + "/quorvel.ini");
-        settingsGuard.Close();
-    }
+    WriteWholeFile(program + "/quorvel.ini", settings);
 
     TChildRun run = RunChild({gSelf, "catalogue-child", folder, program + "/"});
     long peakKiB = -1;
