@@ -96,7 +96,8 @@ std::string RemoveAll(const std::string& sub, std::string s);
 // "?" and the bytes 0 to 31 and 127 of the file name are percent-encoded so
 // that no name can end the attribute or point at another file; in the
 // details line "<" and ">" of the name are written as "&lt;" and "&gt;".
-// Title and sample go in as found.
+// The title goes in with its markup kept inside the entry
+// (TitleMarkupContained); the sample goes in as found.
 std::string EntryLine(const TCatEntry& entry);
 std::string DetailsLine(const TCatEntry& entry);
 std::string SampleLine(const TCatEntry& entry);

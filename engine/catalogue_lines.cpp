@@ -6,6 +6,7 @@
 
 #include "engine/catalogue_builder.h"
 #include "engine/markup_text.h"
+#include "engine/title_markup.h"
 #include "platform/datetime.h"
 
 namespace quorvel {
@@ -38,7 +39,8 @@ std::string GroupThousands(const std::string& s) {
 }
 
 std::string EntryLine(const TCatEntry& entry) {
-    return Joined({"<p><A href=\"", HrefOf(entry.FileName), "\"><b>", entry.Title, "</b></A>"});
+    return Joined({"<p><A href=\"", HrefOf(entry.FileName), "\"><b>", TitleMarkupContained(entry.Title),
+                   "</b></A>"});
 }
 
 std::string DetailsLine(const TCatEntry& entry) {

@@ -6,8 +6,8 @@
 #   scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
 #
 # SECONDS_PER_TARGET defaults to 12 (the CI run: about a minute in all);
-# TARGET is page_reader, profile, fragment_lines, catalogue_lines or
-# registry, all of them by default. A failure leaves the input that caused
+# TARGET is page_reader, profile, fragment_lines, catalogue_lines,
+# title_markup or registry, all of them by default. A failure leaves the input that caused
 # it in build-fuzz/artifacts/ and ends the script with an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-12}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(page_reader profile fragment_lines catalogue_lines registry)
+[ ${#targets[@]} -gt 0 ] || targets=(page_reader profile fragment_lines catalogue_lines title_markup registry)
 
 launcher=()
 if command -v ccache >/dev/null; then

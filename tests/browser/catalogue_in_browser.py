@@ -3,14 +3,16 @@
 
 Builds catalogues with the built program and its shipped header and footer:
 one of the sample site, one of a hostile folder whose titles carry scripts,
-styles, links, event handlers and an unclosed comment, and whose file names
-hold "#", "%", '"', "?" and blanks. Each is opened in headless Chromium at a
+styles, links, event handlers, a refresh, an unclosed comment, elements that
+swallow or fold away what follows, and unclosed formatting, and whose file
+names hold "#", "%", '"', "?" and blanks. Each is opened in headless Chromium at a
 phone's width (390 px), in the light and the dark scheme, driven over the
 DevTools protocol (which the page's content security policy does not bind),
 and checked:
 
 - no script of a title runs;
-- a title's markup neither hides nor restyles the rest of the catalogue;
+- a title's markup neither hides nor restyles the rest of the catalogue, nor
+  leads away from it;
 - every entry's link opens the page it names;
 - nothing is wider than the screen;
 - text and links are readable on their cards (contrast of at least 4.5).
@@ -53,6 +55,16 @@ HOSTILE_TITLES = {
     "image.htm": "<img src=\"missing.png\" onerror=\"document.documentElement.dataset.ran='img'\">Image",
     "cover.htm": "<span style=\"position:fixed;inset:0;background:red\">Cover</span>",
     "base.htm": "<base href=\"https://example.invalid/\">Base",
+    "link.htm": "<a href=\"elsewhere.htm\">Elsewhere</a> Link",
+    "comment.htm": "Comment <!-- never closed",
+    "textarea.htm": "<textarea>Textarea never closed",
+    "plaintext.htm": "<plaintext>Plaintext",
+    "restyle.htm": "<i><font size=\"7\" color=\"red\">Restyle never closed",
+    "details.htm": "<details>Folded never closed",
+    "select.htm": "<select>Select never closed",
+    "escape.htm": "</main></body>Escape",
+    "hidden.htm": "<body hidden>Hidden body",
+    "refresh.htm": "<meta http-equiv=\"refresh\" content=\"0;url=https://example.invalid/\">Refresh",
     "a#hash.htm": "Hash",
     "100%.htm": "Percent",
     "say \"hi\".htm": "Quote",
@@ -218,6 +230,14 @@ MEASURE = r"""
     contrast: contrast(getComputedStyle(a).color, getComputedStyle(a.closest('p') || document.body).backgroundColor)
   }));
   const page = getComputedStyle(document.body).backgroundColor;
+  // How each card writes its details: the same in every card, unless a
+  // title restyled what follows it.
+  const labels = cards.map(p => {
+    const b = [...p.children].find(e => e.tagName === 'B');
+    if (!b) return 'no details';
+    const s = getComputedStyle(b);
+    return [s.color, s.fontSize, s.fontStyle, s.fontWeight].join(' ');
+  });
   return {
     ran: document.documentElement.dataset.ran || '',
     scrollWidth: document.documentElement.scrollWidth,
@@ -228,6 +248,7 @@ MEASURE = r"""
     cardCount: cards.length,
     visibleCards: cards.filter(visible).length,
     cardText: cards.map(p => getComputedStyle(p).color),
+    labels,
     textContrast: Math.min(...cards.map(p => contrast(getComputedStyle(p).color, getComputedStyle(p).backgroundColor))),
     headingContrast: contrast(getComputedStyle(document.querySelector('h1')).color, page),
     links,
@@ -251,6 +272,14 @@ def check_catalogue(browser, name, catalogue, pages, out_dir):
         browser.call("Emulation.setEmulatedMedia",
                      {"features": [{"name": "prefers-color-scheme", "value": scheme}]}, session=True)
         check(browser.open(url) == "", what + ": the catalogue opens")
+        time.sleep(1)  # time for a refresh to leave the page, were one to
+        try:
+            where = browser.evaluate("location.href")
+        except RuntimeError as error:
+            where = str(error)
+        check(where == url, what + ": the catalogue stays shown (now at %s)" % where)
+        if where != url:
+            return
         m = browser.evaluate(MEASURE)
         browser.screenshot(os.path.join(out_dir, "%s-%s.png" % (name, scheme)))
 
@@ -262,6 +291,7 @@ def check_catalogue(browser, name, catalogue, pages, out_dir):
         check(m["cardCount"] == len(pages), what + ": one card per page (%d of %d)" % (m["cardCount"], len(pages)))
         check(m["visibleCards"] == m["cardCount"], what + ": every card is shown (%d of %d)" % (m["visibleCards"], m["cardCount"]))
         check(len(set(m["cardText"])) == 1, what + ": every card has the header's colours: %s" % set(m["cardText"]))
+        check(len(set(m["labels"])) == 1, what + ": every card's details look alike: %s" % set(m["labels"]))
         check(m["fixed"] == 0, what + ": nothing is laid over the catalogue")
         check(m["textContrast"] >= 4.5, what + ": card text contrast %.2f" % m["textContrast"])
         check(m["headingContrast"] >= 4.5, what + ": heading contrast %.2f" % m["headingContrast"])
@@ -273,6 +303,10 @@ def check_catalogue(browser, name, catalogue, pages, out_dir):
             parsed = urllib.parse.urlsplit(link["href"])
             if parsed.scheme == "file" and not parsed.query and not parsed.fragment:
                 by_file.setdefault(urllib.parse.unquote(parsed.path), []).append(link)
+        page_paths = {os.path.join(folder, page) for page in pages}
+        elsewhere = [l["href"] for l in m["links"]
+                     if urllib.parse.unquote(urllib.parse.urlsplit(l["href"]).path) not in page_paths]
+        check(not elsewhere, what + ": every link leads to a catalogued page: %s" % elsewhere[:5])
         for page in pages:
             links = by_file.get(os.path.join(folder, page), [])
             check(any(l["visible"] for l in links), what + ": a shown link to %r" % page)

@@ -53,8 +53,8 @@ TEST_F(LinesTest, EntryLineEncodesOnlyUnsafeHrefBytes) {
         {" lead.htm", "%20lead.htm"},
     };
     for (const auto& c : cases) {
-        TCatEntry entry(c.name, "T<i>\"&", "", 0, 0);
-        EXPECT_EQ(EntryLine(entry), "<p><A href=\"" + c.href + "\"><b>T<i>\"&</b></A>") << c.name;
+        TCatEntry entry(c.name, "T<i>\"&</i>", "", 0, 0);
+        EXPECT_EQ(EntryLine(entry), "<p><A href=\"" + c.href + "\"><b>T<i>\"&</i></b></A>") << c.name;
     }
 }
 
@@ -93,6 +93,21 @@ TEST_F(LinesTest, EveryHrefResolvesToItsOwnFile) {
         EXPECT_EQ(line.substr(close), "\"><b>T</b></A>") << name;
         EXPECT_EQ(test::ResolvedFileName(line.substr(prefix.size(), close - prefix.size())), name);
     }
+}
+
+// The title's markup ends inside the entry, whatever the page wrote.
+TEST_F(LinesTest, EntryLineKeepsTheTitlesMarkupInsideTheEntry) {
+    const struct {
+        std::string title;
+        std::string line;
+    } cases[] = {
+        {"My <b>Page</b>", "<p><A href=\"p.htm\"><b>My <b>Page</b></b></A>"},
+        {"Comment <!-- open", "<p><A href=\"p.htm\"><b>Comment &lt;!-- open</b></A>"},
+        {"<a href=x>X</a>", "<p><A href=\"p.htm\"><b>&lt;a href=x>X&lt;/a></b></A>"},
+        {"<i>Tilted", "<p><A href=\"p.htm\"><b><i>Tilted</i></b></A>"},
+        {"No title :/srv/<!--/p.htm", "<p><A href=\"p.htm\"><b>No title :/srv/&lt;!--/p.htm</b></A>"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EntryLine(TCatEntry("p.htm", c.title, "", 0, 0)), c.line) << c.title;
 }
 
 TEST_F(LinesTest, DetailsLine) {

@@ -369,7 +369,7 @@ TEST_F(RunTest, HostileNamesStayInsideTheirAttribute) {
     SetLocalMtime(pages_ / "<b>.htm", 2020, 2, 3, 4, 5, 6);
     const TStringList output = RunBuilder();
     ASSERT_EQ(output.size(), 9u);
-    EXPECT_EQ(output[3], "<p><A href=\"<b>.htm\"><b><b></b></A>");
+    EXPECT_EQ(output[3], "<p><A href=\"<b>.htm\"><b><b></b></b></A>");
     EXPECT_EQ(output[4], "<br><b>File : </b>&lt;b&gt;.htm  03/02/2020   " +
                              std::to_string(std::string("<title><b></title>").size()) + " bytes");
     EXPECT_EQ(output[5], "<p><A href=\"a%22onclick=%22x.htm\"><b>a\"onclick=\"x</b></A>");
