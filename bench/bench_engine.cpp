@@ -29,6 +29,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -524,8 +525,11 @@ struct TDirCloser {
 // The honest floor, the least any catalogue of the folder can cost: the
 // folder's names are listed (no stat, no attribute read), and each page is
 // opened relative to the folder, read once as far as a title search may
-// need (the whole page up to 64 KiB, in one read) and closed.
-uint64_t FloorRun(const std::string& folder) {
+// need (the whole page up to 64 KiB, in one read) and closed. With
+// neededCalls, each open page also gets the two calls that any correct run
+// must make on it: the stat that gives its kind, size and date, and the
+// read of its DOS attributes, which may hide it.
+uint64_t FloorRun(const std::string& folder, bool neededCalls = false) {
     static std::vector<char> block(kWholeReadLimit);
     std::unique_ptr<DIR, TDirCloser> dir(::opendir(folder.c_str()));
     if (!dir)
@@ -542,6 +546,12 @@ uint64_t FloorRun(const std::string& folder) {
         const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
             continue;
+        if (neededCalls) {
+            struct stat st {};
+            char attribute[64];
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+                total += ::fgetxattr(fd, "user.DOSATTRIB", attribute, sizeof attribute) > 0 ? 1 : 0;
+        }
         const ssize_t got = ::read(fd, block.data(), block.size());
         ::close(fd);
         if (got > 0)
@@ -979,6 +989,8 @@ int Main(int argc, char** argv) {
     const std::string binFolder = ExtractFilePath(gSelf);
     std::vector<TContestant> contestants;
     contestants.push_back({"floor", [&] { return Measure([&] { FloorRun(folder); }); }, {}, {}});
+    contestants.push_back(
+        {"floor + needed calls", [&] { return Measure([&] { FloorRun(folder, true); }); }, {}, {}});
     contestants.push_back({"builder, defaults", [&] { return Measure([&] { BuilderRun(folder, false); }); }, {}, {}});
     contestants.push_back(
         {"builder, samples + Probe 0", [&] { return Measure([&] { BuilderRun(folder, true); }); }, {}, {}});
@@ -1006,10 +1018,11 @@ int Main(int argc, char** argv) {
                                {},
                                {}});
     TContestant& floor = contestants[0];
-    TContestant& builder = contestants[1];
-    TContestant& worst = contestants[2];
-    TContestant& cPeer = contestants[3];
-    TContestant& pyPeer = contestants[4];
+    TContestant& floorNeeded = contestants[1];
+    TContestant& builder = contestants[2];
+    TContestant& worst = contestants[3];
+    TContestant& cPeer = contestants[4];
+    TContestant& pyPeer = contestants[5];
 
     std::printf("timing: %d rounds after one warm-up ...\n", options.rounds);
     for (int round = 0; round <= options.rounds; ++round) {
@@ -1051,6 +1064,16 @@ int Main(int argc, char** argv) {
             AddRow(goal, Format("wall %.2f, cpu %.2f", wall, cpu), Format("<= %.2f", limit),
                    VerdictOf(wall <= limit && cpu <= limit), false);
         };
+        // Not a goal: what this machine charges any correct run beyond the
+        // floor, the stat and attribute read of each page, which shows how
+        // near the goals above can be met here at all.
+        if (floorNeeded.Measured())
+            AddRow("4 floor + the calls every run needs (fstat, fgetxattr) / floor",
+                   Format("wall %.2f, cpu %.2f", floorNeeded.WallRatio(floor), floorNeeded.CpuRatio(floor)),
+                   "reported", TVerdict::Info, false);
+        else
+            AddRow("4 floor + the calls every run needs / floor", "not run: " + floorNeeded.error, "reported",
+                   TVerdict::NotMeasured, false);
         ratioGoal("4 builder, job's defaults / floor", builder, defaultsLimit);
         ratioGoal("4 builder, samples + Probe 0 / floor", worst, kWorstOverFloor);
         for (const TContestant* peer : {&cPeer, &pyPeer}) {
@@ -1070,8 +1093,8 @@ int Main(int argc, char** argv) {
         } else {
             AddRow("4 builder ahead of the Python script", "not measured", "< 1.00", TVerdict::NotMeasured, false);
         }
-        if (contestants.size() > 5) {
-            const TContestant& job = contestants[5];
+        if (contestants.size() > 6) {
+            const TContestant& job = contestants[6];
             if (job.Measured())
                 AddRow("5 job / builder, job's defaults",
                        Format("wall %.3f, cpu %.3f", job.MedianRatio(builder, &TTiming::wall),

@@ -65,7 +65,8 @@ message("${out}${err}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "bench_engine failed (${rc})")
 endif()
-foreach(goal "1 one open per page" "2 bytes read, pages <= 64 KiB" "3 memory" "4 builder, job's defaults / floor"
+foreach(goal "1 one open per page" "2 bytes read, pages <= 64 KiB" "3 memory" "4 floor + the calls every run needs"
+    "4 builder, job's defaults / floor"
     "4 builder, samples + Probe 0 / floor" "4 peer: C title scanner" "4 peer: Python" "5 job" "6 memory"
     "7 catalogue byte for byte" "8 sort by title")
   string(FIND "${out}" "${goal}" at)

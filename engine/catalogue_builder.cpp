@@ -2,6 +2,7 @@
 // folder in order, footer.
 #include "engine/catalogue_builder.h"
 
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -49,26 +50,41 @@ void TCatalogueBuilder::Run(TStringList& output) {
         output.push_back(CreatedLine(Now()));
         footer = LoadTextLines(ProgramFolder() + kFooterFile);
 
-        for (TSearchRec& item : FindFiles(Folder + kPagePattern)) {
-            if (!IsListed(item)) continue;
-            scanned.push_back(
-                std::make_unique<TCatEntry>(std::move(item.Name), "", "", item.Time, item.Size));
+        // One pass over the folder: the listing names the items that may be
+        // pages, and each is opened once, relative to the folder; its kind,
+        // size, stamp and hidden and system bits come from the open file.
+        // FileCount first counts those items, and drops by one, before
+        // anything is reported of it, for each that turns out hidden,
+        // special or gone, so the progress never counts past the pages
+        // read and ends exact.
+        const TFolderListing listing(Folder + kPagePattern);
+        std::vector<const TListedItem*> candidates;
+        for (const TListedItem& item : listing.Items()) {
+            if (listing.MayBeFile(item)) candidates.push_back(&item);
         }
-        FileCount = static_cast<int>(scanned.size());
+        FileCount = static_cast<int>(candidates.size());
+        scanned.reserve(candidates.size());
+        read.reserve(candidates.size() + 1);
 
-        read.reserve(scanned.size() + 1);
-        TFolderHandle folder(Folder);
-        struct TRunFolder {
-            const TFolderHandle*& slot;
-            ~TRunFolder() { slot = nullptr; }
-        } runFolder{runFolder_ = &folder};
-        for (const std::unique_ptr<TCatEntry>& entry : scanned) {
+        for (const TListedItem* item : candidates) {
+            TReadFile page;
+            TOpenedRec opened = listing.Open(*item, page);
+            if (!opened.Exists || !IsListed(opened.Rec)) {
+                --FileCount;
+                continue;
+            }
+            scanned.push_back(std::make_unique<TCatEntry>(std::move(opened.Rec.Name), "", "",
+                                                          opened.Rec.Time, opened.Rec.Size));
+            TCatEntry& entry = *scanned.back();
             if (OnFileStart) OnFileStart(*this);
-            ReadPageInfo(Folder + entry->FileName, *entry);
-            if (OnFileDone) OnFileDone(*this, entry->FileName);
+            // A page that could not be opened fails the run where reading
+            // it would have.
+            if (opened.Error) std::rethrow_exception(opened.Error);
+            ReadPageInfo(Folder + entry.FileName, entry, std::move(page));
+            if (OnFileDone) OnFileDone(*this, entry.FileName);
             if (ProcessMessages) ProcessMessages();
             if (Cancelled) throw EAbort();
-            read.push_back(entry.get());
+            read.push_back(&entry);
         }
 
         if (SortMode > 0 && !read.empty()) {

@@ -13,7 +13,7 @@
 namespace quorvel {
 
 class TPageReader;
-class TFolderHandle;
+class TReadFile;
 
 // One catalogued page.
 class TCatEntry {
@@ -44,6 +44,8 @@ public:
 
     // Fills the entry's Title, FileName and, with SampleText on, Sample.
     void ReadPageInfo(const std::string& path, TCatEntry& entry);
+    // The same for the page already open as page, which it takes over.
+    void ReadPageInfo(const std::string& path, TCatEntry& entry, TReadFile&& page);
     // TITLE, else H1 to H4, else the first 61 bytes of text outside markup.
     std::string FindTitle(TPageReader& reader);
     // The text of the first element opened by tag (upper case, written in
@@ -76,9 +78,7 @@ public:
     std::function<void()> ProcessMessages;
 
 private:
-    // The folder of the run, held open while its pages are read so that
-    // each is opened relative to it.
-    const TFolderHandle* runFolder_ = nullptr;
+    void ReadPageInfo(TPageReader& reader, const std::string& path, TCatEntry& entry);
 };
 
 // The text comparison and the sort of the catalogue.

@@ -37,18 +37,15 @@ constexpr size_t kMemoBytes = 64 * 1024;
 
 TPageReader::TPageReader(std::string path) : path_(std::move(path)) {}
 
-TPageReader::TPageReader(std::string path, const TFolderHandle& folder, std::string name)
-    : path_(std::move(path)), folder_(&folder), name_(std::move(name)) {}
+TPageReader::TPageReader(std::string path, TReadFile&& file)
+    : path_(std::move(path)), file_(std::move(file)) {}
 
 TPageReader::~TPageReader() { Close(); }
 
 void TPageReader::Restart() {
     if (!opened_) {
         if (!cache_) cache_ = std::make_unique_for_overwrite<unsigned char[]>(kCacheSize);
-        if (folder_)
-            file_.OpenIn(*folder_, name_, path_);
-        else
-            file_.Open(path_);
+        if (!file_.IsOpen()) file_.Open(path_);
         opened_ = true;
         filePos_ = 0;
         // The size from the open file ends the text, so no read is made

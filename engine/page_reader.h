@@ -49,9 +49,8 @@ public:
 
     // Made closed over path; nothing is opened before the first Restart.
     explicit TPageReader(std::string path);
-    // The same for the item name of a folder held open, opened relative to
-    // it; path, the item's full path, names it in errors.
-    TPageReader(std::string path, const TFolderHandle& folder, std::string name);
+    // The same over the page already open as file, which it takes over.
+    TPageReader(std::string path, TReadFile&& file);
     ~TPageReader();
     TPageReader(const TPageReader&) = delete;
     TPageReader& operator=(const TPageReader&) = delete;
@@ -99,8 +98,6 @@ private:
     static void Remember(std::vector<Skip>& skips, int64_t from, int64_t to);
 
     std::string path_;
-    const TFolderHandle* folder_ = nullptr;
-    std::string name_;
     TReadFile file_;
     bool opened_ = false;  // opened once; restarts never reopen
     int64_t pos_ = 0;      // read position in the text

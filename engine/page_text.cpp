@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/catalogue_builder.h"
 #include "engine/markup_text.h"
@@ -120,9 +121,16 @@ std::string RemoveAll(const std::string& sub, std::string s) {
 }
 
 void TCatalogueBuilder::ReadPageInfo(const std::string& path, TCatEntry& entry) {
-    // Within a run the page is opened relative to the run's folder.
-    TPageReader reader = runFolder_ ? TPageReader(path, *runFolder_, ExtractFileName(path))
-                                    : TPageReader(path);  // closed however this ends
+    TPageReader reader(path);  // closed however this ends
+    ReadPageInfo(reader, path, entry);
+}
+
+void TCatalogueBuilder::ReadPageInfo(const std::string& path, TCatEntry& entry, TReadFile&& page) {
+    TPageReader reader(path, std::move(page));
+    ReadPageInfo(reader, path, entry);
+}
+
+void TCatalogueBuilder::ReadPageInfo(TPageReader& reader, const std::string& path, TCatEntry& entry) {
     std::string title = Trim(FindTitle(reader));
     // The path is no markup of the page's: a name such as "<base href=...>.htm"
     // shows as text instead of becoming an element of the catalogue.

@@ -32,21 +32,40 @@ std::optional<uint32_t> ParseDosAttribValue(const std::string& value) {
     return static_cast<uint32_t>(bits);
 }
 
-std::optional<uint32_t> ReadDosAttrib(const std::string& path) {
+namespace {
+
+// Reads the value through get(buffer, size), which reads the attribute of
+// one item by path or by open descriptor.
+template <typename Get>
+std::optional<uint32_t> ReadDosAttribWith(const Get& get) {
     // Samba's binary form carries times and sizes after the text; only the
     // text is needed, so a small buffer is enough and ERANGE still lets the
     // full value be fetched below.
     std::string buffer(64, '\0');
-    ssize_t length = SystemCalls().GetXattr(path.c_str(), kDosAttribName, buffer.data(), buffer.size());
+    ssize_t length = get(buffer.data(), buffer.size());
     if (length < 0 && errno == ERANGE) {
-        const ssize_t needed = SystemCalls().GetXattr(path.c_str(), kDosAttribName, nullptr, 0);
+        const ssize_t needed = get(nullptr, 0);
         if (needed <= 0 || needed > 65536) return std::nullopt;
         buffer.assign(static_cast<size_t>(needed), '\0');
-        length = SystemCalls().GetXattr(path.c_str(), kDosAttribName, buffer.data(), buffer.size());
+        length = get(buffer.data(), buffer.size());
     }
     if (length < 0) return std::nullopt;
     buffer.resize(static_cast<size_t>(length));
     return ParseDosAttribValue(buffer);
+}
+
+}  // namespace
+
+std::optional<uint32_t> ReadDosAttrib(const std::string& path) {
+    return ReadDosAttribWith([&](void* value, size_t size) {
+        return SystemCalls().GetXattr(path.c_str(), kDosAttribName, value, size);
+    });
+}
+
+std::optional<uint32_t> ReadDosAttrib(int fd) {
+    return ReadDosAttribWith([&](void* value, size_t size) {
+        return SystemCalls().FGetXattr(fd, kDosAttribName, value, size);
+    });
 }
 
 bool WriteDosAttrib(const std::string& path, uint32_t bits) {

@@ -23,6 +23,8 @@ std::optional<uint32_t> ParseDosAttribValue(const std::string& value);
 // when it has none, the file system keeps no user attributes, or the value
 // cannot be read.
 std::optional<uint32_t> ReadDosAttrib(const std::string& path);
+// The same for the item open as fd, with no walk of its path.
+std::optional<uint32_t> ReadDosAttrib(int fd);
 
 // Stores bits as "0x%x", the text form that Samba and Wine both read.
 // False when the file system refuses it.

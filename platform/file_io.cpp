@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <utility>
 
 #include "platform/dos_attrib.h"
 #include "platform/errors.h"
@@ -262,15 +263,20 @@ TReadFileStats& ReadFileStats() {
 
 TReadFile::~TReadFile() { Close(); }
 
-TFolderHandle::TFolderHandle(const std::string& folder) {
-    do {
-        fd_ = SystemCalls().Open(folder.empty() ? "." : folder.c_str(),
-                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    } while (fd_ < 0 && errno == EINTR);
+TReadFile::TReadFile(TReadFile&& other) noexcept
+    : fd_(other.fd_), path_(std::move(other.path_)), size_(other.size_) {
+    other.fd_ = -1;
 }
 
-TFolderHandle::~TFolderHandle() {
-    if (fd_ >= 0) SystemCalls().Close(fd_);
+TReadFile& TReadFile::operator=(TReadFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = other.fd_;
+        path_ = std::move(other.path_);
+        size_ = other.size_;
+        other.fd_ = -1;
+    }
+    return *this;
 }
 
 // O_NONBLOCK so that opening a FIFO without a writer returns at once; the
@@ -278,19 +284,14 @@ TFolderHandle::~TFolderHandle() {
 constexpr int kReadOpenFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
 void TReadFile::Open(const std::string& path) {
-    Close();
-    OpenFrom(AT_FDCWD, path, path);
+    const TOpenedItem item = OpenAnyIn(AT_FDCWD, path, path);
+    if (!S_ISREG(item.Stat.st_mode) || item.RefusedLink) {
+        Close();
+        throw EInOutError(kErrorAccessDenied, path);
+    }
 }
 
-void TReadFile::OpenIn(const TFolderHandle& folder, const std::string& name,
-                       const std::string& path) {
-    if (folder.IsOpen())
-        OpenFrom(folder.Fd(), name, path);
-    else
-        Open(path);
-}
-
-void TReadFile::OpenFrom(int folderFd, const std::string& name, const std::string& path) {
+TOpenedItem TReadFile::OpenAnyIn(int folderFd, const std::string& name, const std::string& path) {
     Close();
     auto openName = [&](int flags) {
         if (folderFd == AT_FDCWD) return OpenRetrying(name.c_str(), flags);
@@ -311,21 +312,20 @@ void TReadFile::OpenFrom(int folderFd, const std::string& name, const std::strin
         fd = openName(kReadOpenFlags);
     }
     if (fd < 0) RaiseOpenError(errno, path, path);
-    struct stat st {};
-    if (SystemCalls().Fstat(fd, &st) != 0) {
+    TOpenedItem item;
+    if (SystemCalls().Fstat(fd, &item.Stat) != 0) {
         const int error = errno;
         CloseQuietly(fd);
         RaiseInOutError(error, path);
     }
-    if (!S_ISREG(st.st_mode) || (isLink && !MayFollowLink(link.st_uid, st.st_uid))) {
-        CloseQuietly(fd);
-        throw EInOutError(kErrorAccessDenied, path);
-    }
+    item.RefusedLink = isLink && !MayFollowLink(link.st_uid, item.Stat.st_uid);
     // O_NONBLOCK stays set: reads of a regular file never block anyway.
     fd_ = fd;
     path_ = path;
-    size_ = static_cast<int64_t>(st.st_size);
-    ++ReadFileStats().Opens;
+    size_ = static_cast<int64_t>(item.Stat.st_size);
+    // Only an open that can lead to reads counts.
+    if (S_ISREG(item.Stat.st_mode) && !item.RefusedLink) ++ReadFileStats().Opens;
+    return item;
 }
 
 size_t TReadFile::Read(void* buffer, size_t count) {

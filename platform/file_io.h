@@ -3,6 +3,7 @@
 // path of the file concerned.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -21,23 +22,13 @@ namespace quorvel {
 // file's content into the catalogue. The user's own links always work.
 bool MayFollowLink(uid_t linkOwner, uid_t targetOwner);
 
-// A folder held open so that its items can be opened relative to it. A
-// folder that cannot be opened gives a handle that is not open; opening an
-// item through it then opens the item by its full path.
-class TFolderHandle {
-public:
-    explicit TFolderHandle(const std::string& folder);  // "" is the current directory
-    ~TFolderHandle();
-    TFolderHandle(const TFolderHandle&) = delete;
-    TFolderHandle& operator=(const TFolderHandle&) = delete;
-    bool IsOpen() const { return fd_ >= 0; }
-    int Fd() const { return fd_; }
-
-private:
-    int fd_ = -1;
+// What opening an item found, read from the open file.
+struct TOpenedItem {
+    struct stat Stat {};       // the item itself, or the file its link leads to
+    bool RefusedLink = false;  // the name is a link that MayFollowLink refuses
 };
 
-// A file opened for reading only. Only a regular file is ever opened: any
+// A file opened for reading only. Open admits only a regular file: any
 // other kind of item (a FIFO, a device, a directory) raises "File access
 // denied" without blocking, so a page can never hang or never end a run; so
 // does a link that MayFollowLink refuses.
@@ -45,15 +36,19 @@ class TReadFile {
 public:
     TReadFile() = default;
     ~TReadFile();
-    TReadFile(const TReadFile&) = delete;
-    TReadFile& operator=(const TReadFile&) = delete;
+    TReadFile(TReadFile&& other) noexcept;
+    TReadFile& operator=(TReadFile&& other) noexcept;
 
     void Open(const std::string& path);  // raises EInOutError
-    // The same for the item name of the folder held open as folder; path,
-    // the item's full path, names it in errors. Opening relative to the
-    // folder spares the system a walk of the folder's path for each page.
-    void OpenIn(const TFolderHandle& folder, const std::string& name, const std::string& path);
+    // Opens the item name of the folder open as folderFd whatever its kind,
+    // without blocking, and tells what it is; the caller decides whether it
+    // may be read and closes it when not. Opening relative to the folder
+    // spares the system a walk of the folder's path for each item; path,
+    // the item's full path, names it in errors. Raises EInOutError when the
+    // item cannot be opened or its kind read.
+    TOpenedItem OpenAnyIn(int folderFd, const std::string& name, const std::string& path);
     bool IsOpen() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
     // The file's size when it was opened.
     int64_t Size() const { return size_; }
     // Reads up to count bytes at the current position; 0 at the end.
@@ -63,8 +58,6 @@ public:
     void Close();  // never raises
 
 private:
-    // Opens name in the folder open as folderFd (AT_FDCWD: name is a path).
-    void OpenFrom(int folderFd, const std::string& name, const std::string& path);
     int fd_ = -1;
     std::string path_;  // named by the errors of reads
     int64_t size_ = 0;

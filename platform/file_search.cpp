@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
+#include <exception>
 #include <optional>
 
 #include "platform/ascii.h"
@@ -96,9 +96,32 @@ uint32_t AttributesOf(const std::string& name, const struct stat& st,
     RaiseInOutError(error, folder);
 }
 
-struct DirCloser {
-    void operator()(DIR* dir) const { SystemCalls().CloseDir(dir); }
-};
+TSearchRec RecordOf(const std::string& name, const struct stat& st, const std::optional<uint32_t>& dos) {
+    TSearchRec rec;
+    rec.Name = name;
+    rec.Attr = AttributesOf(name, st, dos);
+    rec.Size = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
+    rec.Time = FileStampToDateTime(st.st_mtim.tv_sec);
+    return rec;
+}
+
+// The item name of the folder open as dirFd (folder: its path), looked at
+// by its path, links followed; type is what the listing said of it.
+// Nothing when it is no item: gone, or a link that leads nowhere.
+std::optional<TSearchRec> DescribeByPath(int dirFd, const std::string& folder, const std::string& name,
+                                         unsigned char type) {
+    struct stat st {};
+    if (SystemCalls().FstatAt(dirFd, name.c_str(), &st, 0) != 0) return std::nullopt;
+    TSearchRec rec = RecordOf(name, st, ReadDosAttrib(folder + name));
+    // A link that may not be followed is skipped as special files are.
+    if (type == DT_LNK || type == DT_UNKNOWN) {
+        struct stat link {};
+        if (SystemCalls().FstatAt(dirFd, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(link.st_mode) && !MayFollowLink(link.st_uid, st.st_uid))
+            rec.Attr |= faSysFile;
+    }
+    return rec;
+}
 
 }  // namespace
 
@@ -111,59 +134,91 @@ bool MatchesFilePattern(const std::string& name, const std::string& pattern) {
     return false;
 }
 
-std::vector<TSearchRec> FindFiles(const std::string& pathPattern) {
+TFolderListing::TFolderListing(const std::string& pathPattern) {
     const size_t slash = pathPattern.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : pathPattern.substr(0, slash + 1);
+    folder_ = slash == std::string::npos ? std::string() : pathPattern.substr(0, slash + 1);
     const std::string pattern =
         slash == std::string::npos ? pathPattern : pathPattern.substr(slash + 1);
 
     // The folder must be listed whole: a folder that cannot be opened or
     // read fails, rather than pass for one without pages and have the
     // earlier catalogue replaced by an empty one.
-    const std::string shown = folder.empty() ? "./" : folder;
-    const int folderFd = SystemCalls().Open(folder.empty() ? "." : folder.c_str(),
+    const std::string shown = folder_.empty() ? "./" : folder_;
+    const int folderFd = SystemCalls().Open(folder_.empty() ? "." : folder_.c_str(),
                                             O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (folderFd < 0) RaiseFolderError(errno, shown);
-    std::unique_ptr<DIR, DirCloser> dir(SystemCalls().FdOpenDir(folderFd));
-    if (!dir) {
+    dir_ = SystemCalls().FdOpenDir(folderFd);
+    if (!dir_) {
         const int error = errno;
         SystemCalls().Close(folderFd);
         RaiseFolderError(error, shown);
     }
-    const int dirFd = dirfd(dir.get());
-
-    std::vector<TSearchRec> found;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = SystemCalls().ReadDir(dir.get());
-        if (entry == nullptr) {
-            if (errno != 0) RaiseFolderError(errno, shown);
-            break;
+    try {
+        for (;;) {
+            errno = 0;
+            const dirent* entry = SystemCalls().ReadDir(dir_);
+            if (entry == nullptr) {
+                if (errno != 0) RaiseFolderError(errno, shown);
+                break;
+            }
+            if (MatchesFilePattern(entry->d_name, pattern)) items_.push_back({entry->d_name, entry->d_type});
         }
-        const std::string name = entry->d_name;
-        if (!MatchesFilePattern(name, pattern)) continue;
-        struct stat st {};
-        // Links are followed; one that leads nowhere is not an item at all.
-        if (SystemCalls().FstatAt(dirFd, entry->d_name, &st, 0) != 0) continue;
-
-        TSearchRec rec;
-        rec.Name = name;
-        rec.Attr = AttributesOf(name, st, ReadDosAttrib(folder + name));
-        // A link that may not be followed is skipped as special files are.
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat link {};
-            if (SystemCalls().FstatAt(dirFd, entry->d_name, &link, AT_SYMLINK_NOFOLLOW) == 0 &&
-                S_ISLNK(link.st_mode) && !MayFollowLink(link.st_uid, st.st_uid))
-                rec.Attr |= faSysFile;
-        }
-        rec.Size = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
-        rec.Time = FileStampToDateTime(st.st_mtim.tv_sec);
-        found.push_back(std::move(rec));
+    } catch (...) {
+        SystemCalls().CloseDir(dir_);
+        throw;
     }
+    std::sort(items_.begin(), items_.end(),
+              [](const TListedItem& a, const TListedItem& b) { return NameLess(a.Name, b.Name); });
+}
 
-    std::sort(found.begin(), found.end(),
-              [](const TSearchRec& a, const TSearchRec& b) { return NameLess(a.Name, b.Name); });
+TFolderListing::~TFolderListing() { SystemCalls().CloseDir(dir_); }
+
+int TFolderListing::Fd() const { return dirfd(dir_); }
+
+std::optional<TSearchRec> TFolderListing::Describe(const TListedItem& item) const {
+    return DescribeByPath(Fd(), folder_, item.Name, item.Type);
+}
+
+bool TFolderListing::MayBeFile(const TListedItem& item) const {
+    // A name that begins with "." is hidden whatever else is known of it.
+    if (item.Name.empty() || item.Name[0] == '.') return false;
+    if (item.Type == DT_REG) return true;
+    if (item.Type != DT_LNK && item.Type != DT_UNKNOWN) return false;
+    // The listing does not tell what the name leads to: looking costs a
+    // call, but a special file is never opened.
+    const std::optional<TSearchRec> rec = Describe(item);
+    return rec && (rec->Attr & (faDirectory | faSysFile)) == 0;
+}
+
+TOpenedRec TFolderListing::Open(const TListedItem& item, TReadFile& file) const {
+    TOpenedRec opened;
+    try {
+        const TOpenedItem found = file.OpenAnyIn(Fd(), item.Name, folder_ + item.Name);
+        const bool regular = S_ISREG(found.Stat.st_mode);
+        opened.Exists = true;
+        opened.Rec = RecordOf(item.Name, found.Stat,
+                              regular ? ReadDosAttrib(file.Fd()) : std::optional<uint32_t>());
+        if (found.RefusedLink) opened.Rec.Attr |= faSysFile;
+        // Not what the listing said: it changed since, and is not read.
+        if (!regular || found.RefusedLink) file.Close();
+    } catch (const EInOutError&) {
+        // Whether the item is one at all decides whether its error counts:
+        // one gone since the listing is no item, as if listed a moment later.
+        const std::optional<TSearchRec> rec = Describe(item);
+        if (!rec) return {};
+        opened.Exists = true;
+        opened.Rec = *rec;
+        opened.Error = std::current_exception();
+    }
+    return opened;
+}
+
+std::vector<TSearchRec> FindFiles(const std::string& pathPattern) {
+    const TFolderListing listing(pathPattern);
+    std::vector<TSearchRec> found;
+    for (const TListedItem& item : listing.Items()) {
+        if (std::optional<TSearchRec> rec = listing.Describe(item)) found.push_back(std::move(*rec));
+    }
     return found;
 }
 

@@ -4,13 +4,23 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/catalogue_builder.h"
 #include "engine_fixture.h"
 #include "platform/errors.h"
+#include "support/fail_call.h"
 
 namespace quorvel {
 namespace {
@@ -26,6 +36,24 @@ const std::string kCreated = "Created : 05/03/2024 14:07:09<hr>";
 std::string Entry(const std::string& name, const std::string& title) {
     return "<p><A href=\"" + name + "\"><b>" + title + "</b></A>";
 }
+
+// Events and counts of one run, as the progress window sees them.
+struct RunLog {
+    std::vector<std::string> events;
+    std::vector<int> countsAtStart;  // FileCount at each OnFileStart
+    int finished = 0;
+
+    void Watch(TCatalogueBuilder& builder) {
+        builder.OnFileStart = [this](TCatalogueBuilder& b) {
+            events.push_back("start");
+            countsAtStart.push_back(b.FileCount);
+        };
+        builder.OnFileDone = [this](TCatalogueBuilder&, const std::string& name) {
+            events.push_back("done " + name);
+        };
+        builder.OnFinish = [this](TCatalogueBuilder&) { ++finished; };
+    }
+};
 
 class RunTest : public ::testing::Test {
 protected:
@@ -102,25 +130,93 @@ TEST_F(RunTest, ScanListsOnlyVisibleRegularPages) {
     Page("notes.txt");
     Page("page.htm.bak");
     std::filesystem::create_directory(pages_ / "sub.htm");
-    ASSERT_EQ(mkfifo((pages_ / "pipe.htm").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo((pages_ / "pipe.htm").c_str(), 0644), 0);  // opened, it would block
+    ASSERT_EQ(symlink("pipe.htm", (pages_ / "to-pipe.htm").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", (pages_ / "zero.htm").c_str()), 0);  // read, it never ends
+    ASSERT_EQ(symlink("sub.htm", (pages_ / "to-sub.htm").c_str()), 0);
+    ASSERT_EQ(symlink("gone.htm", (pages_ / "dangling.htm").c_str()), 0);
+    ASSERT_EQ(symlink("a.htm", (pages_ / "link.htm").c_str()), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sockPath = pages_ / "sock.htm";
+    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, sockPath.c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     std::vector<std::string> started;
+    std::vector<int> counts;
+    builder_.OnFileStart = [&](TCatalogueBuilder& b) { counts.push_back(b.FileCount); };
     builder_.OnFileDone = [&](TCatalogueBuilder&, const std::string& name) {
         started.push_back(name);
     };
+    std::optional<test::HangGuard> guard(std::in_place);  // a special file read would hang
     const TStringList output = RunBuilder();
-    const std::vector<std::string> names = {"a.htm", "b.html", "C.HTM", "ro.htm"};
+    guard.reset();
+    close(sock);
+    const std::vector<std::string> names = {"a.htm", "b.html", "C.HTM", "link.htm", "ro.htm"};
     EXPECT_EQ(started, names);
-    EXPECT_EQ(builder_.FileCount, 4);
+    // What the listing tells is counted from the start: none of these
+    // items is ever counted, so the count never changes.
+    EXPECT_EQ(counts, std::vector<int>(names.size(), 5));
+    EXPECT_EQ(builder_.FileCount, 5);
     const TStringList expected = {"<html>",
                                   "<body>",
                                   kCreated,
                                   Entry("a.htm", "a"),
                                   Entry("b.html", "b"),
                                   Entry("C.HTM", "C"),
+                                  Entry("link.htm", "a"),
                                   Entry("ro.htm", "ro"),
                                   "</body>",
                                   "</html>"};
     EXPECT_EQ(output, expected);
+}
+
+// Pages hidden or marked system through user.DOSATTRIB are known only once
+// opened: each lowers FileCount before the next page is reported, no event
+// fires for it, and the count ends exact.
+TEST_F(RunTest, PagesHiddenByAttributeLowerTheCountBeforeTheyWouldBeReported) {
+    Page("a.htm");
+    Page("h.htm");
+    Page("s.htm");
+    Page("z.htm");
+    // Samba's binary form, longer than a first small read of the value.
+    const std::string system = "0x24"s + '\0' + std::string(100, '\x01');
+    if (setxattr((pages_ / "h.htm").c_str(), "user.DOSATTRIB", "0x2", 3, 0) != 0)
+        GTEST_SKIP() << "the temporary file system keeps no user extended attributes";
+    ASSERT_EQ(setxattr((pages_ / "s.htm").c_str(), "user.DOSATTRIB", system.data(), system.size(), 0), 0);
+    RunLog log;
+    log.Watch(builder_);
+    const TStringList output = RunBuilder();
+    EXPECT_EQ(log.events, (std::vector<std::string>{"start", "done a.htm", "start", "done z.htm"}));
+    EXPECT_EQ(log.countsAtStart, (std::vector<int>{4, 2}));
+    EXPECT_EQ(builder_.FileCount, 2);
+    EXPECT_EQ(log.finished, 1);
+    EXPECT_EQ(output, (TStringList{"<html>", "<body>", kCreated, Entry("a.htm", "a"), Entry("z.htm", "z"),
+                                   "</body>", "</html>"}));
+}
+
+// Each page costs one open relative to the folder, one stat and one
+// attribute read, all on the open file: no call walks a page's path.
+TEST_F(RunTest, EachPageIsLookedAtThroughItsOpenFileOnly) {
+    for (const char* name : {"a.htm", "b.htm", "c.htm", "d.htm"}) Page(name);
+    builder_.Details = true;
+    builder_.SampleText = true;
+    builder_.SortMode = 3;
+    // Faults that never strike, only to count the calls made.
+    constexpr unsigned kNever = 1u << 30;
+    const char* counted[] = {"openat", "fstat", "fgetxattr", "fstatat", "getxattr", "lseek"};
+    std::vector<std::unique_ptr<test::FailCall>> counters;
+    for (const char* call : counted) counters.push_back(std::make_unique<test::FailCall>(call, kNever, EIO));
+    const TStringList output = RunBuilder();
+    EXPECT_EQ(output.size(), 3u + 4u * 3u + 2u);
+    EXPECT_EQ(FaultCallCount("openat"), 4u);
+    EXPECT_EQ(FaultCallCount("fstat"), 2u + 4u);  // the two fragments, then each page
+    EXPECT_EQ(FaultCallCount("fgetxattr"), 4u);
+    EXPECT_EQ(FaultCallCount("fstatat"), 0u);
+    EXPECT_EQ(FaultCallCount("getxattr"), 0u);
+    EXPECT_EQ(FaultCallCount("lseek"), 0u);
 }
 
 TEST_F(RunTest, EmptyFolder) {
@@ -327,27 +423,75 @@ TEST(FragmentTest, MissingFragments) {
     }
 }
 
-TEST_F(RunTest, PageGoneBeforeReadPassesErrorOut) {
+// A page removed after the folder was listed but before its turn is no
+// longer a page of the folder: it is left out, as if the folder had been
+// listed a moment later, and nothing is reported of it.
+TEST_F(RunTest, PageGoneBeforeItsTurnIsLeftOut) {
     Page("a.htm");
     Page("b.htm");
-    int finished = 0;
-    int started = 0;
-    builder_.SampleText = true;
-    builder_.OnFileStart = [&](TCatalogueBuilder&) {
-        if (++started == 2) std::filesystem::remove(pages_ / "b.htm");
+    Page("c.htm");
+    RunLog log;
+    log.Watch(builder_);
+    const auto watchDone = builder_.OnFileDone;
+    builder_.OnFileDone = [&](TCatalogueBuilder& b, const std::string& name) {
+        watchDone(b, name);
+        if (name == "a.htm") std::filesystem::remove(pages_ / "b.htm");
     };
-    builder_.OnFinish = [&](TCatalogueBuilder&) { ++finished; };
-    TStringList output;
-    builder_.Folder = pages_.Path();
-    try {
-        builder_.Run(output);
-        FAIL() << "no error";
-    } catch (const EInOutError& e) {
-        EXPECT_EQ(e.Message(), "File not found: " + (pages_ / "b.htm"));
-        EXPECT_EQ(e.ErrorCode(), 2);
+    const TStringList output = RunBuilder();
+    EXPECT_EQ(log.events, (std::vector<std::string>{"start", "done a.htm", "start", "done c.htm"}));
+    EXPECT_EQ(log.countsAtStart, (std::vector<int>{3, 2}));
+    EXPECT_EQ(builder_.FileCount, 2);
+    EXPECT_EQ(output, (TStringList{"<html>", "<body>", kCreated, Entry("a.htm", "a"), Entry("c.htm", "c"),
+                                   "</body>", "</html>"}));
+}
+
+// A call that fails on the second page, once the first has been read. A
+// page that exists but cannot be opened or looked at fails the run where it
+// would be read: after its OnFileStart, with its own path, before any
+// entry line; an attribute that cannot be read counts as none.
+TEST_F(RunTest, FailureOnAnOpenPage) {
+    const struct {
+        const char* call;
+        int error;
+        int code;  // 0: the run completes
+        const char* message;
+    } cases[] = {
+        {"openat", EACCES, kErrorAccessDenied, "File access denied"},
+        {"openat", EMFILE, kErrorTooManyOpenFiles, "Too many open files"},
+        {"fstat", EIO, kErrorIoDevice, "I/O error 1117"},
+        {"fgetxattr", EIO, 0, ""},
+        {"read", EIO, kErrorIoDevice, "I/O error 1117"},
+    };
+    Page("a.htm");
+    Page("b.htm");
+    Page("c.htm");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " " + std::strerror(c.error));
+        TCatalogueBuilder builder;
+        builder.Folder = pages_.Path();
+        RunLog log;
+        log.Watch(builder);
+        std::optional<test::FailCall> fault;
+        const auto watchDone = builder.OnFileDone;
+        builder.OnFileDone = [&](TCatalogueBuilder& b, const std::string& name) {
+            watchDone(b, name);
+            if (name == "a.htm") fault.emplace(c.call, 1, c.error);
+        };
+        TStringList output;
+        try {
+            builder.Run(output);
+            EXPECT_EQ(c.code, 0) << "no error";
+            EXPECT_EQ(log.events, (std::vector<std::string>{"start", "done a.htm", "start", "done b.htm",
+                                                             "start", "done c.htm"}));
+            EXPECT_EQ(output.size(), 3u + 3u + 2u);
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.ErrorCode(), c.code);
+            EXPECT_EQ(e.Message(), std::string(c.message) + ": " + (pages_ / "b.htm"));
+            EXPECT_EQ(log.events, (std::vector<std::string>{"start", "done a.htm", "start"}));
+            EXPECT_EQ(output, (TStringList{"<html>", "<body>", kCreated}));
+            EXPECT_EQ(log.finished, 0);
+        }
     }
-    EXPECT_EQ(output, (TStringList{"<html>", "<body>", kCreated}));
-    EXPECT_EQ(finished, 0);
 }
 
 TEST_F(RunTest, ErrorFromEventPassesOut) {

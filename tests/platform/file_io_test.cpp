@@ -30,6 +30,7 @@
 namespace quorvel {
 namespace {
 
+using test::HangGuard;
 using test::ReadWhole;
 using test::ScratchFolder;
 
@@ -47,14 +48,6 @@ mode_t CurrentUmask() {
     umask(mask);
     return mask;
 }
-
-// Any blocking open or read ends the whole test program instead of hanging
-// the suite.
-class HangGuard {
-public:
-    HangGuard() { alarm(10); }
-    ~HangGuard() { alarm(0); }
-};
 
 struct SplitCase {
     const char* label;

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 namespace quorvel {
 namespace {
 
+using test::HangGuard;
 using test::ScratchFolder;
 
 std::vector<std::string> Names(const std::vector<TSearchRec>& recs) {
@@ -188,10 +190,16 @@ TEST(FindFilesLinks, LinkIsFollowedOnlyWhenItsOwnerMatches) {
         ASSERT_EQ(lchown((dir / c.name).c_str(), c.linkOwner, c.linkOwner), 0);
     }
     const std::map<std::string, TSearchRec> found = ByName(FindFiles(dir / "*.htm"));
+    const TFolderListing listing(dir / "*.htm");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(found.count(c.name), 1u);
         EXPECT_EQ((found.at(c.name).Attr & faSysFile) == 0, c.followed);
+        for (const TListedItem& item : listing.Items()) {
+            if (item.Name == c.name) {
+                EXPECT_EQ(listing.MayBeFile(item), c.followed);
+            }
+        }
         TReadFile file;
         try {
             file.Open(dir / c.name);
@@ -343,6 +351,120 @@ TEST(FindFilesTime, TwoSecondStampInLocalTime) {
         const std::vector<TSearchRec> found = FindFiles(dir / "*.htm");
         ASSERT_EQ(found.size(), 1u);
         EXPECT_DOUBLE_EQ(found[0].Time, EncodeDateTime(2021, 6, 15, 10, 20, c.expectedSecond));
+    }
+}
+
+// The listing with one open per item gives, for every item it lets through,
+// the record the look by path gives: kind, name, mode and DOS attributes,
+// size and stamp, read from the open file instead.
+TEST(FolderListing, OpenedRecordIsTheOneItsPathGives) {
+    ScratchFolder dir;
+    dir.Write("plain.htm", "hello");
+    dir.Write("readonly.htm", "x");
+    ASSERT_EQ(chmod((dir / "readonly.htm").c_str(), 0444), 0);
+    SetDosAttrib(dir.Write("hidden.htm", "x"), "0x2");
+    SetDosAttrib(dir.Write("system.htm", "x"), "0x24");
+    SetDosAttrib(dir.Write("binary-form.htm", "x"), std::string("0x22\0", 5) + std::string(100, '\x03'));
+    const std::string big = dir.Write("big.htm", "");
+    ASSERT_EQ(truncate(big.c_str(), int64_t{5} << 30), 0);
+    const timespec times[2] = {{1623752431, 0}, {1623752431, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir / "plain.htm").c_str(), times, 0), 0);
+    dir.Write(".dot.htm", "x");
+    ASSERT_EQ(mkdir((dir / "sub.htm").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo((dir / "fifo.htm").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("plain.htm", (dir / "link.htm").c_str()), 0);
+    ASSERT_EQ(symlink("sub.htm", (dir / "to-sub.htm").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/null", (dir / "null.htm").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere.htm", (dir / "dangling.htm").c_str()), 0);
+
+    const std::map<std::string, bool> mayBeFile = {
+        {"plain.htm", true},     {"readonly.htm", true}, {"hidden.htm", true}, {"system.htm", true},
+        {"binary-form.htm", true}, {"big.htm", true},    {"link.htm", true},   {".dot.htm", false},
+        {"sub.htm", false},      {"fifo.htm", false},    {"to-sub.htm", false}, {"null.htm", false},
+        {"dangling.htm", false},
+    };
+    HangGuard guard;
+    const TFolderListing listing(dir / "*.htm");
+    ASSERT_EQ(listing.Items().size(), mayBeFile.size());
+    for (const TListedItem& item : listing.Items()) {
+        SCOPED_TRACE(item.Name);
+        ASSERT_EQ(mayBeFile.count(item.Name), 1u);
+        ASSERT_EQ(listing.MayBeFile(item), mayBeFile.at(item.Name));
+        if (!listing.MayBeFile(item)) continue;
+        const std::optional<TSearchRec> byPath = listing.Describe(item);
+        ASSERT_TRUE(byPath.has_value());
+        TReadFile file;
+        const TOpenedRec opened = listing.Open(item, file);
+        EXPECT_TRUE(opened.Exists);
+        EXPECT_FALSE(opened.Error);
+        EXPECT_TRUE(file.IsOpen());
+        EXPECT_EQ(opened.Rec.Name, item.Name);
+        EXPECT_EQ(opened.Rec.Attr, byPath->Attr);
+        EXPECT_EQ(opened.Rec.Size, byPath->Size);
+        EXPECT_DOUBLE_EQ(opened.Rec.Time, byPath->Time);
+    }
+}
+
+// Between the listing and the open an item may change: what the open file
+// turns out to be decides, and nothing that is not a regular file stays
+// open; an item gone is none, with no error.
+TEST(FolderListing, ItemChangedSinceTheListingIsJudgedByWhatWasOpened) {
+    ScratchFolder dir;
+    const struct {
+        const char* name;
+        void (*change)(const std::string& path);
+        bool exists;
+        uint32_t attr;
+    } cases[] = {
+        {"to-fifo.htm", [](const std::string& p) { unlink(p.c_str()); mkfifo(p.c_str(), 0644); }, true, faSysFile},
+        {"to-dir.htm", [](const std::string& p) { unlink(p.c_str()); mkdir(p.c_str(), 0755); }, true, faDirectory},
+        {"to-null.htm", [](const std::string& p) { unlink(p.c_str()); symlink("/dev/null", p.c_str()); }, true,
+         faSysFile},
+        {"gone.htm", [](const std::string& p) { unlink(p.c_str()); }, false, 0},
+        {"to-dangling.htm", [](const std::string& p) { unlink(p.c_str()); symlink("nowhere", p.c_str()); }, false,
+         0},
+    };
+    for (const auto& c : cases) dir.Write(c.name, "x");
+    HangGuard guard;
+    const TFolderListing listing(dir / "*.htm");
+    for (const auto& c : cases) c.change(dir / c.name);
+    for (const TListedItem& item : listing.Items()) {
+        SCOPED_TRACE(item.Name);
+        TReadFile file;
+        const TOpenedRec opened = listing.Open(item, file);
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_FALSE(opened.Error);
+        for (const auto& c : cases) {
+            if (item.Name != c.name) continue;
+            EXPECT_EQ(opened.Exists, c.exists);
+            if (c.exists) {
+                EXPECT_EQ(opened.Rec.Attr & (faSysFile | faDirectory), c.attr);
+            }
+        }
+    }
+}
+
+// An item that exists but cannot be opened comes back closed, with the
+// record its path gives (so the caller can tell whether it is listed at
+// all) and the error that names it.
+TEST(FolderListing, ItemThatCannotBeOpenedCarriesItsError) {
+    ScratchFolder dir;
+    dir.Write("page.htm", "x");
+    SetDosAttrib(dir / "page.htm", "0x2");
+    const TFolderListing listing(dir / "*.htm");
+    ASSERT_EQ(listing.Items().size(), 1u);
+    TReadFile file;
+    test::FailCall fault("openat", 1, EACCES);
+    const TOpenedRec opened = listing.Open(listing.Items()[0], file);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_TRUE(opened.Exists);
+    EXPECT_EQ(opened.Rec.Attr, listing.Describe(listing.Items()[0])->Attr);
+    ASSERT_TRUE(opened.Error);
+    try {
+        std::rethrow_exception(opened.Error);
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), kErrorAccessDenied);
+        EXPECT_EQ(e.Message(), "File access denied: " + (dir / "page.htm"));
     }
 }
 

@@ -59,6 +59,16 @@ inline void SetLocalMtime(const std::string& path, int year, int month, int day,
     if (utimes(path.c_str(), times) != 0) throw std::runtime_error("utimes failed on " + path);
 }
 
+// Any blocking open or read ends the whole test program instead of hanging
+// the suite.
+class HangGuard {
+public:
+    HangGuard() { alarm(10); }
+    ~HangGuard() { alarm(0); }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+};
+
 // A fresh folder under the temporary directory for one test's fixtures,
 // removed with everything in it when the test ends.
 class ScratchFolder {
