@@ -21,16 +21,14 @@ namespace {
 // The name that the file manager's actions add to a folder's path.
 constexpr const char* kFolderItself = "x.y";
 
-bool NameIsTaken(const std::string& path)
-{
+bool NameIsTaken(const std::string& path) {
     struct stat st;
     // Anything that answers for the name (a dangling link included), or a
     // folder that will not say, keeps the name from being used.
     return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
-std::string ChangeFileExt(const std::string& name, const std::string& extension)
-{
+std::string ChangeFileExt(const std::string& name, const std::string& extension) {
     const auto dot = name.rfind('.');
     return (dot == std::string::npos ? name : name.substr(0, dot)) + extension;
 }
@@ -38,8 +36,7 @@ std::string ChangeFileExt(const std::string& name, const std::string& extension)
 // Removes the reserved names however the naming ends.
 class TReservations {
 public:
-    ~TReservations()
-    {
+    ~TReservations() {
         for (const auto& path : paths_) DeleteFileAt(path);
     }
     void Add(std::string path) { paths_.push_back(std::move(path)); }
@@ -50,8 +47,7 @@ private:
 
 }  // namespace
 
-std::string MakeTempCatalogueName(const std::string& folder, const std::string& extension)
-{
+std::string MakeTempCatalogueName(const std::string& folder, const std::string& extension) {
     // The reservation is made in the catalogued folder itself: a name that is
     // only free somewhere else could be a user's page here, which the job
     // would then overwrite and delete. Each reservation stays in place until
@@ -65,8 +61,7 @@ std::string MakeTempCatalogueName(const std::string& folder, const std::string& 
     }
 }
 
-std::string FolderFromArguments(const std::vector<std::string>& arguments)
-{
+std::string FolderFromArguments(const std::vector<std::string>& arguments) {
     std::string path;
     for (size_t i = 1; i < arguments.size(); ++i) {
         if (i > 1) path += ' ';
@@ -74,18 +69,16 @@ std::string FolderFromArguments(const std::vector<std::string>& arguments)
     }
     // Only a person at a terminal names a folder without "/x.y"; cutting
     // its name off would catalogue, and write into, the folder above it.
-    if (!path.empty() && path.back() != '/' && ExtractFileName(path) != kFolderItself && DirectoryExists(path))
+    if (!path.empty() && path.back() != '/' && ExtractFileName(path) != kFolderItself &&
+        DirectoryExists(path))
         return path + "/";
     return ExtractFilePath(path);
 }
 
 TCatalogueJob::TCatalogueJob(TJobFace& face, std::vector<std::string> arguments, int pathOutput)
-    : face_(face), arguments_(std::move(arguments)), pathOutput_(pathOutput)
-{
-}
+    : face_(face), arguments_(std::move(arguments)), pathOutput_(pathOutput) {}
 
-void TCatalogueJob::LoadSettings()
-{
+void TCatalogueJob::LoadSettings() {
     const std::string section = kSettingsSection;
     // The job's defaults differ from the dialog's: a run without a settings
     // file saves its catalogue, sorts nothing and opens no browser.
@@ -107,23 +100,17 @@ void TCatalogueJob::LoadSettings()
     Builder->Details = Details;
 }
 
-void TCatalogueJob::BuilderFileStart(TCatalogueBuilder& sender)
-{
-    face_.SetMaximum(sender.FileCount);
-}
+void TCatalogueJob::BuilderFileStart(TCatalogueBuilder& sender) { face_.SetMaximum(sender.FileCount); }
 
-void TCatalogueJob::BuilderFileDone(TCatalogueBuilder&, const std::string& fileName)
-{
+void TCatalogueJob::BuilderFileDone(TCatalogueBuilder&, const std::string& fileName) {
     face_.PageDone(fileName);
 }
 
-void TCatalogueJob::Cancel()
-{
+void TCatalogueJob::Cancel() {
     if (Builder) Builder->Cancelled = true;
 }
 
-bool TCatalogueJob::RunCatalogue()
-{
+bool TCatalogueJob::RunCatalogue() {
     if (arguments_.empty()) return true;
 
     LoadSettings();
@@ -181,8 +168,7 @@ bool TCatalogueJob::RunCatalogue()
     return completed;
 }
 
-void TCatalogueJob::WriteCatalogue(const TStringList& lines) const
-{
+void TCatalogueJob::WriteCatalogue(const TStringList& lines) const {
     // A catalogue that may not be written (the user protected it) fails as
     // its creation would; the copy renamed over it would get past that. A
     // link in its place is no catalogue: it is replaced, never written
@@ -205,8 +191,7 @@ void TCatalogueJob::WriteCatalogue(const TStringList& lines) const
         TLinkRule::ReplaceLink);
 }
 
-void TCatalogueJob::ReportCatalogue() const
-{
+void TCatalogueJob::ReportCatalogue() const {
     if (pathOutput_ == kNoPathOutput) return;
     // The folder's full path, so that the line names the file from anywhere
     // ("cat ." and "cat" alone included); the name as it was written.
@@ -220,8 +205,7 @@ void TCatalogueJob::ReportCatalogue() const
     if (const int error = WriteWhole(pathOutput_, path + "\n")) RaiseInOutError(error, "standard output");
 }
 
-void TCatalogueJob::ShowInBrowser()
-{
+void TCatalogueJob::ShowInBrowser() {
     const bool temporary = !SaveCat;
     try {
         // The launched process may only hand the page to a browser that is

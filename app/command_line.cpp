@@ -16,26 +16,18 @@ namespace quorvel {
 
 namespace {
 
-void WriteLineQuietly(int fd, const std::string& line)
-{
+void WriteLineQuietly(int fd, const std::string& line) {
     // Nothing is left to tell anyone when the error channel fails too.
     (void)WriteWhole(fd, line + "\n");
 }
 
 }  // namespace
 
-bool IsModeWord(const std::string& word)
-{
-    return word == "cat" || word == "pause";
-}
+bool IsModeWord(const std::string& word) { return word == "cat" || word == "pause"; }
 
-bool IsInformationOption(const std::string& word)
-{
-    return word == "--help" || word == "--version";
-}
+bool IsInformationOption(const std::string& word) { return word == "--help" || word == "--version"; }
 
-std::string HelpText(const std::string& folder)
-{
+std::string HelpText(const std::string& folder) {
     return "Usage: quorvel [cat | pause] [PATH...]\n"
            "Makes one catalogue page that links the HTML pages (*.htm, *.html) of a folder.\n"
            "\n"
@@ -66,8 +58,7 @@ std::string HelpText(const std::string& folder)
            "(nothing written).\n";
 }
 
-int RunInformationOption(const std::string& word, int out, int err)
-{
+int RunInformationOption(const std::string& word, int out, int err) {
     std::string text;
     if (word == "--help") {
         std::string folder;
@@ -81,14 +72,14 @@ int RunInformationOption(const std::string& word, int out, int err)
         text = std::string(kApplicationTitle) + " (quorvel " QUORVEL_VERSION ")\n";
     }
     if (const int error = WriteWhole(out, text)) {
-        WriteLineQuietly(err, ErrorReportText(EInOutError(InOutCodeFromErrno(error), "standard output").Message()));
+        WriteLineQuietly(
+            err, ErrorReportText(EInOutError(InOutCodeFromErrno(error), "standard output").Message()));
         return kExitFailure;
     }
     return 0;
 }
 
-int ReportUsageError(const std::string& word, int err)
-{
+int ReportUsageError(const std::string& word, int err) {
     WriteLineQuietly(err, std::string(kApplicationTitle) + ": Unknown mode \"" + TerminalSafeText(word) +
                               "\": the modes are \"cat\" and \"pause\"; see \"quorvel --help\".");
     return kExitUsage;

@@ -7,9 +7,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QKeyEvent>
 
 #include "app/settings.h"
 #include "app/shell_verbs.h"
@@ -47,18 +47,17 @@ constexpr int kLastSortItem = 3;
 // The places and sizes were laid out for a narrower font than most desktops
 // have. The factor by which the whole layout grows so that every caption
 // fits its control; 1 when all fit already.
-double LayoutScale(const QWidget& form)
-{
+double LayoutScale(const QWidget& form) {
     double scale = 1.0;
     auto needs = [&scale](int needed, int available) {
-        if (available > 0)
-            scale = std::max(scale, static_cast<double>(needed) / available);
+        if (available > 0) scale = std::max(scale, static_cast<double>(needed) / available);
     };
     for (const QObject* child : form.children()) {
         if (const auto* box = qobject_cast<const QCheckBox*>(child))
             needs(box->sizeHint().width(), box->width());
         else if (const auto* button = qobject_cast<const QPushButton*>(child))
-            needs(button->fontMetrics().horizontalAdvance(button->text().remove('&')) + button->iconSize().width() + 12,
+            needs(button->fontMetrics().horizontalAdvance(button->text().remove('&')) +
+                      button->iconSize().width() + 12,
                   button->width());
         else if (const auto* group = qobject_cast<const QGroupBox*>(child)) {
             for (const QRadioButton* item : group->findChildren<QRadioButton*>())
@@ -70,16 +69,15 @@ double LayoutScale(const QWidget& form)
 
 // Grows every control's place and size by scale; a label that takes the
 // size of its caption keeps that size.
-void ScaleLayout(TComponent& form, double scale)
-{
+void ScaleLayout(TComponent& form, double scale) {
     auto scaled = [scale](int value) { return static_cast<int>(std::lround(value * scale)); };
     for (TComponent* component : form.Components()) {
         auto* control = dynamic_cast<TControl*>(component);
-        if (!control)
-            continue;
+        if (!control) continue;
         const auto* label = dynamic_cast<TLabel*>(control);
         if (label && label->AutoSize())
-            control->SetBounds(scaled(control->Left()), scaled(control->Top()), control->Width(), control->Height());
+            control->SetBounds(scaled(control->Left()), scaled(control->Top()), control->Width(),
+                               control->Height());
         else
             control->SetBounds(scaled(control->Left()), scaled(control->Top()), scaled(control->Width()),
                                scaled(control->Height()));
@@ -89,13 +87,11 @@ void ScaleLayout(TComponent& form, double scale)
 }  // namespace
 
 TFormConfig::TFormConfig(TComponent* owner, std::vector<std::string> arguments)
-    : TForm(owner), RegisterVerbs(RegisterShellVerbs), arguments_(std::move(arguments))
-{
+    : TForm(owner), RegisterVerbs(RegisterShellVerbs), arguments_(std::move(arguments)) {
     ReadDescription();
 }
 
-TFormConfig::~TFormConfig()
-{
+TFormConfig::~TFormConfig() {
     Destroying();
     qApp->removeEventFilter(this);
 }
@@ -103,8 +99,7 @@ TFormConfig::~TFormConfig()
 // The stored form: every control with its place, size and stored state, in
 // the order in which they are stacked (later ones lie on top); the tab
 // order is the one the user meets with Tab.
-void TFormConfig::ReadDescription()
-{
+void TFormConfig::ReadDescription() {
     SetName("FormConfig");
     QFont font = QApplication::font();
     font.setPixelSize(11);
@@ -162,8 +157,10 @@ void TFormConfig::ReadDescription()
     edOutPutFile->SetTabOrder(2);
     edOutPutFile->SetLabelPos(lpTop);
     edOutPutFile->SetLabelMargin(4);
-    reader.Refer<TLabel>("el_edOutPutFile", [this](TLabel* found) { edOutPutFile->SetLabelComponent(found); });
-    reader.Refer<TControl>("edOutPutFile", [this](TControl* found) { el_edOutPutFile->SetFocusControl(found); });
+    reader.Refer<TLabel>("el_edOutPutFile",
+                         [this](TLabel* found) { edOutPutFile->SetLabelComponent(found); });
+    reader.Refer<TControl>("edOutPutFile",
+                           [this](TControl* found) { el_edOutPutFile->SetFocusControl(found); });
 
     cbDetails = checkBox("cbDetails", "&Details", 185, 29, 61, 17, 3);
     btHelp = button("btHelp", "&Help", 326, 76, 60, 25, 4);
@@ -183,8 +180,7 @@ void TFormConfig::ReadDescription()
     cbSingleCat = checkBox("cbSingleCat", "Single Catalogue", 24, 156, 109, 17, 9);
     CatPerFolder = checkBox("CatPerFolder", "Catalogue per folder", 182, 144, 121, 17, 10);
     cbIndex = checkBox("cbIndex", "Create Index", 206, 168, 87, 17, 11);
-    for (TCheckBox* unbound : {cbSearchSubs, cbSingleCat, CatPerFolder, cbIndex})
-        unbound->SetEnabled(false);
+    for (TCheckBox* unbound : {cbSearchSubs, cbSingleCat, CatPerFolder, cbIndex}) unbound->SetEnabled(false);
     btnEditHeader = button("btnEditHeader", "Ed&it Header", 60, 291, 75, 24, 12);
     BitBtn5 = button("BitBtn5", "Edit &Footer", 200, 291, 75, 24, 13);
     cbPause = checkBox("cbPause", "&Pause for options", 183, 215, 101, 17, 14);
@@ -212,21 +208,18 @@ void TFormConfig::ReadDescription()
     reader.Finish();
 
     const double scale = LayoutScale(*this);
-    if (scale > 1.0)
-        ScaleLayout(*this, scale);
+    if (scale > 1.0) ScaleLayout(*this, scale);
     resize(ClientSizeForOuter(kConfigOuterWidth, kConfigOuterHeight) * scale);
     // The window sees every key pressed in it before the focused control.
     qApp->installEventFilter(this);
 }
 
-void TFormConfig::DoCreate()
-{
+void TFormConfig::DoCreate() {
     FormCreate(this);
     CenterOnScreen();
 }
 
-void TFormConfig::FormCreate(TComponent*)
-{
+void TFormConfig::FormCreate(TComponent*) {
     const std::string title = Application() ? Application()->Title() : std::string();
     SetCaption(title + " Configure");
 
@@ -244,25 +237,19 @@ void TFormConfig::FormCreate(TComponent*)
 
 // At least one of Save Catalogue and Open browser stays on: a catalogue
 // made with these settings is never both temporary and unopened.
-void TFormConfig::cbSaveCatClick(TComponent*)
-{
-    if (!cbSaveCat->Checked())
-        cbOpenBrowser->SetChecked(true);
+void TFormConfig::cbSaveCatClick(TComponent*) {
+    if (!cbSaveCat->Checked()) cbOpenBrowser->SetChecked(true);
 }
 
-void TFormConfig::cbOpenBrowserClick(TComponent*)
-{
-    if (!cbOpenBrowser->Checked())
-        cbSaveCat->SetChecked(true);
+void TFormConfig::cbOpenBrowserClick(TComponent*) {
+    if (!cbOpenBrowser->Checked()) cbSaveCat->SetChecked(true);
 }
 
-void TFormConfig::PanelSortDirectionMouseUp(TComponent*, TMouseButton, int, int)
-{
+void TFormConfig::PanelSortDirectionMouseUp(TComponent*, TMouseButton, int, int) {
     PanelSortDirection->SetCaption(PanelSortDirection->Caption() == "A" ? "D" : "A");
 }
 
-void TFormConfig::btOkClick(TComponent*)
-{
+void TFormConfig::btOkClick(TComponent*) {
     WriteText(kSettingsSection, kOutPutFile, edOutPutFile->Text());
     WriteFlag(kSettingsSection, kSampleText, cbSampleText->Checked());
     WriteFlag(kSettingsSection, kOpenBrowser, cbOpenBrowser->Checked());
@@ -287,55 +274,37 @@ void TFormConfig::btOkClick(TComponent*)
     Close();
 }
 
-void TFormConfig::btCancelClick(TComponent*)
-{
-    Close();
-}
+void TFormConfig::btCancelClick(TComponent*) { Close(); }
 
-void TFormConfig::FormKeyDown(TComponent*, int& key)
-{
-    if (key == kKeyEscape)
-        Close();
+void TFormConfig::FormKeyDown(TComponent*, int& key) {
+    if (key == kKeyEscape) Close();
 }
 
 // Every key pressed in the window passes here before the focused control
 // sees it. Only Escape means something to the window; it is taken, so that
 // the key, passed on to the parents of a control that ignores it, is seen
 // once.
-bool TFormConfig::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
+bool TFormConfig::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this)
-        return false;
-    if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
-        return false;
+    if (!widget || widget->window() != this) return false;
+    if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
     int key = kKeyEscape;
     RunReported([&] { FormKeyDown(this, key); });
     return true;
 }
 
-void TFormConfig::btRegisterClick(TComponent*)
-{
-    if (Application())
-        Application()->HelpContext(kUpdatesHelpContext);
+void TFormConfig::btRegisterClick(TComponent*) {
+    if (Application()) Application()->HelpContext(kUpdatesHelpContext);
 }
 
-void TFormConfig::btnEditHeaderClick(TComponent*)
-{
-    EditFragment("header.hc");
-}
+void TFormConfig::btnEditHeaderClick(TComponent*) { EditFragment("header.hc"); }
 
-void TFormConfig::BitBtn5Click(TComponent*)
-{
-    EditFragment("footer.hc");
-}
+void TFormConfig::BitBtn5Click(TComponent*) { EditFragment("footer.hc"); }
 
 // The text editor on one of the catalogue's fragments beside the program;
 // the window does not wait for it.
-void TFormConfig::EditFragment(const std::string& fragmentName)
-{
+void TFormConfig::EditFragment(const std::string& fragmentName) {
     LaunchDocument("", "notepad.exe ", ProgramFolder() + fragmentName, SW_SHOW).Close();
 }
 

@@ -9,8 +9,7 @@ namespace quorvel {
 inline constexpr const char* kApplicationTitle = "Quorvel Beta v 1c";
 
 // The period is added in every case, even to a message that has one.
-inline std::string ErrorReportText(const std::string& message)
-{
+inline std::string ErrorReportText(const std::string& message) {
     return std::string(kApplicationTitle) + ": " + message + ".";
 }
 

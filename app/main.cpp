@@ -24,15 +24,14 @@ namespace {
 
 constexpr int kExitNeedsDisplay = kExitUsage;
 
-int SettingsDialogUnavailable()
-{
-    std::fprintf(stderr, "%s: The settings dialog needs a display; \"quorvel cat PATH\" catalogues without one.\n",
+int SettingsDialogUnavailable() {
+    std::fprintf(stderr,
+                 "%s: The settings dialog needs a display; \"quorvel cat PATH\" catalogues without one.\n",
                  kApplicationTitle);
     return kExitNeedsDisplay;
 }
 
-int RunInTerminal(const std::vector<std::string>& arguments)
-{
+int RunInTerminal(const std::vector<std::string>& arguments) {
     TTerminalFace face(STDERR_FILENO);
     TCatalogueJob job(face, arguments);
     face.OnCancel = [&job] { job.Cancel(); };
@@ -55,14 +54,14 @@ int RunInTerminal(const std::vector<std::string>& arguments)
 // windows when this build has them for the mode and a display can be
 // opened, the terminal otherwise. A display that is named but cannot be
 // opened is said in one line, and the terminal takes over.
-int RunMode(const char* programName, const std::vector<std::string>& arguments)
-{
+int RunMode(const char* programName, const std::vector<std::string>& arguments) {
 #if QUORVEL_WINDOWS
     if (WindowsServe(arguments)) {
         TDisplayChoice display = ChooseDisplay(TDisplayEnvironment::FromProcess());
         if (display.available) return RunWithWindows(programName, display, arguments);
         if (!display.reason.empty())
-            std::fprintf(stderr, "%s: %s; working in the terminal.\n", kApplicationTitle, display.reason.c_str());
+            std::fprintf(stderr, "%s: %s; working in the terminal.\n", kApplicationTitle,
+                         display.reason.c_str());
     }
 #else
     (void)programName;
@@ -74,8 +73,7 @@ int RunMode(const char* programName, const std::vector<std::string>& arguments)
 }  // namespace
 }  // namespace quorvel
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     using namespace quorvel;
     // Dates and times follow the user's locale; numbers stay in the C form.
     std::setlocale(LC_ALL, "");

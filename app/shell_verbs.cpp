@@ -77,8 +77,8 @@ int RunShellVerbOption(const std::vector<std::string>& arguments) {
         }
         // The files that hold the entry, so the user can see where it went.
         const TExportPaths paths = ExportPaths();
-        for (const std::string* path : {&paths.KioFile, &paths.KioFolder, &paths.FileManagerAction, &paths.Thunar,
-                                        &paths.NautilusScript, &paths.NemoScript}) {
+        for (const std::string* path : {&paths.KioFile, &paths.KioFolder, &paths.FileManagerAction,
+                                        &paths.Thunar, &paths.NautilusScript, &paths.NemoScript}) {
             std::printf("%s\n", path->c_str());
         }
         return kExitDone;

@@ -19,7 +19,8 @@ bool WindowsServe(const std::vector<std::string>& arguments);
 
 // Makes the Qt application on the display that ChooseDisplay found and
 // runs RunWindows in it. Returns the exit status.
-int RunWithWindows(const char* programName, TDisplayChoice display, const std::vector<std::string>& arguments);
+int RunWithWindows(const char* programName, TDisplayChoice display,
+                   const std::vector<std::string>& arguments);
 
 // Sets the title and help file, creates the mode's windows, runs the
 // message loop and returns the exit status.

@@ -13,8 +13,7 @@ namespace quorvel {
 namespace {
 
 void FillPolygon(QPainter& painter, const QColor& color, int penWidth, int left, int top, int right,
-                 int bottom)
-{
+                 int bottom) {
     painter.setPen(QPen(color, penWidth));
     painter.setBrush(color);
     const QPoint corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
@@ -23,8 +22,7 @@ void FillPolygon(QPainter& painter, const QColor& color, int penWidth, int left,
 
 }  // namespace
 
-TBlockGauge::TBlockGauge(TComponent* owner) : QWidget(nullptr), TControl(*this, owner)
-{
+TBlockGauge::TBlockGauge(TComponent* owner) : QWidget(nullptr), TControl(*this, owner) {
     // Every pixel of the rectangle is painted, so nothing beneath needs
     // painting first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -47,83 +45,63 @@ TBlockGauge::TBlockGauge(TComponent* owner) : QWidget(nullptr), TControl(*this, 
 
 TBlockGauge::~TBlockGauge() = default;
 
-void TBlockGauge::SetGap(TGaugeGap gap)
-{
-    if (gap == gap_)
-        return;
+void TBlockGauge::SetGap(TGaugeGap gap) {
+    if (gap == gap_) return;
     gap_ = gap;
     RepaintWhole();
 }
 
-void TBlockGauge::SetForeColor(TColor color)
-{
-    if (color == foreColor_)
-        return;
+void TBlockGauge::SetForeColor(TColor color) {
+    if (color == foreColor_) return;
     foreColor_ = color;
     RepaintWhole();
 }
 
-void TBlockGauge::SetBackColor(TColor color)
-{
-    if (color == backColor_)
-        return;
+void TBlockGauge::SetBackColor(TColor color) {
+    if (color == backColor_) return;
     backColor_ = color;
     RepaintWhole();
 }
 
-void TBlockGauge::SetMinValue(std::int32_t value)
-{
-    if (value == minValue_)
-        return;
+void TBlockGauge::SetMinValue(std::int32_t value) {
+    if (value == minValue_) return;
     minValue_ = value;
     RepaintWhole();
 }
 
-void TBlockGauge::SetMaxValue(std::int32_t value)
-{
-    if (value == maxValue_)
-        return;
+void TBlockGauge::SetMaxValue(std::int32_t value) {
+    if (value == maxValue_) return;
     maxValue_ = value;
     RepaintWhole();
 }
 
-void TBlockGauge::SetBlockWidth(int width)
-{
-    if (width == blockWidth_ || width < 5 || width > 50)
-        return;
+void TBlockGauge::SetBlockWidth(int width) {
+    if (width == blockWidth_ || width < 5 || width > 50) return;
     blockWidth_ = static_cast<std::uint8_t>(width);
     RepaintWhole();
 }
 
-void TBlockGauge::SetProgress(std::int32_t value)
-{
-    if (value == progress_ || value < minValue_ || value > maxValue_)
-        return;
+void TBlockGauge::SetProgress(std::int32_t value) {
+    if (value == progress_ || value < minValue_ || value > maxValue_) return;
     progress_ = value;
-    if (!IsLoading())
-        DrawBar();
+    if (!IsLoading()) DrawBar();
 }
 
-void TBlockGauge::SetBorderStyle(TGaugeBorderStyle style)
-{
-    if (style == borderStyle_)
-        return;
+void TBlockGauge::SetBorderStyle(TGaugeBorderStyle style) {
+    if (style == borderStyle_) return;
     borderStyle_ = style;
     UpdateBorder();
     RepaintWhole();
 }
 
-void TBlockGauge::SetBorderWidth(TGaugeBorderWidth width)
-{
-    if (width == borderWidth_)
-        return;
+void TBlockGauge::SetBorderWidth(TGaugeBorderWidth width) {
+    if (width == borderWidth_) return;
     borderWidth_ = width;
     UpdateBorder();
     RepaintWhole();
 }
 
-void TBlockGauge::UpdateBorder()
-{
+void TBlockGauge::UpdateBorder() {
     if (borderStyle_ == gaNone) {
         inset_ = 2;
         frameWidth_ = 0;
@@ -136,20 +114,16 @@ void TBlockGauge::UpdateBorder()
     }
 }
 
-void TBlockGauge::Advance(std::int32_t amount)
-{
+void TBlockGauge::Advance(std::int32_t amount) {
     // Summed wide: a step past the largest value is out of range like any
     // other, not a wrap-around into it.
     const std::int64_t target = std::int64_t{progress_} + amount;
-    if (target < minValue_ || target > maxValue_)
-        return;
+    if (target < minValue_ || target > maxValue_) return;
     SetProgress(static_cast<std::int32_t>(target));
 }
 
-std::int32_t TBlockGauge::ScaleProgress(std::int32_t length, std::int64_t range) const
-{
-    if (range == 0)
-        return 0;
+std::int32_t TBlockGauge::ScaleProgress(std::int32_t length, std::int64_t range) const {
+    if (range == 0) return 0;
     // The product is formed wide, so that a long range (a few million pages
     // and more) cannot overflow into a negative bar. For every product that
     // fits 32 bits the result is the same.
@@ -159,17 +133,14 @@ std::int32_t TBlockGauge::ScaleProgress(std::int32_t length, std::int64_t range)
         scaled, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-void TBlockGauge::FitPicture()
-{
+void TBlockGauge::FitPicture() {
     if (picture_.size() != size())
         picture_ = QImage(std::max(width(), 0), std::max(height(), 0), QImage::Format_RGB32);
 }
 
-void TBlockGauge::Paint()
-{
+void TBlockGauge::Paint() {
     FitPicture();
-    if (picture_.isNull())
-        return;
+    if (picture_.isNull()) return;
     const int w = width();
     const int h = height();
     QPainter painter(&picture_);
@@ -197,8 +168,7 @@ void TBlockGauge::Paint()
     Bar(painter);
 }
 
-void TBlockGauge::DrawBar()
-{
+void TBlockGauge::DrawBar() {
     if (picture_.size() != size()) {
         // The widget was resized behind SetBounds' back (a layout, the
         // window system): a fresh picture holds nothing yet, so the whole
@@ -210,21 +180,18 @@ void TBlockGauge::DrawBar()
             update();
         return;
     }
-    if (picture_.isNull())
-        return;
+    if (picture_.isNull()) return;
     // Most steps of a long run leave the bar's end in its column: nothing to
     // paint, and no painter to make.
     std::int32_t scaled = 0;
-    if (BarEnd(scaled) == drawnTo_ && scaled >= 0)
-        return;
+    if (BarEnd(scaled) == drawnTo_ && scaled >= 0) return;
     Columns painted;
     {
         QPainter painter(&picture_);
         painter.setRenderHint(QPainter::Antialiasing, false);
         painted = Bar(painter);
     }
-    if (painted.from > painted.to)
-        return;
+    if (painted.from > painted.to) return;
     // Everything the step painted, with the spread of the wide pens, goes to
     // the screen now. A lowering step also paints again the blocks left of
     // its new end, from 2 * pos - DrawnTo on, and those must reach the
@@ -238,15 +205,13 @@ void TBlockGauge::DrawBar()
         update(span);
 }
 
-int TBlockGauge::BarEnd(std::int32_t& scaled) const
-{
+int TBlockGauge::BarEnd(std::int32_t& scaled) const {
     const int right = width() - inset_ - 1;
     scaled = ScaleProgress(right, std::int64_t{maxValue_} - minValue_);
     return static_cast<int>(std::min<std::int64_t>(std::int64_t{inset_} + scaled, right));
 }
 
-TBlockGauge::Columns TBlockGauge::Bar(QPainter& painter)
-{
+TBlockGauge::Columns TBlockGauge::Bar(QPainter& painter) {
     const int w = width();
     const int h = height();
     const int top = inset_;
@@ -264,8 +229,7 @@ TBlockGauge::Columns TBlockGauge::Bar(QPainter& painter)
     // frame.
     if (scaled < 0) {
         drawnTo_ = inset_;
-        painter.fillRect(QRect(frameWidth_, frameWidth_, w - 2 * frameWidth_, h - 2 * frameWidth_),
-                         back);
+        painter.fillRect(QRect(frameWidth_, frameWidth_, w - 2 * frameWidth_, h - 2 * frameWidth_), back);
         return {frameWidth_, w - frameWidth_ - 1};
     }
     Columns painted{pos, pos - 1};
@@ -285,18 +249,15 @@ TBlockGauge::Columns TBlockGauge::Bar(QPainter& painter)
         // covered.
         painter.setPen(QPen(back, separatorWidth));
         for (int c = drawnTo_ - 1; c <= pos; ++c) {
-            if (c % blockWidth_ == 2)
-                painter.drawLine(QPoint(c, top), QPoint(c, bottom));
+            if (c % blockWidth_ == 2) painter.drawLine(QPoint(c, top), QPoint(c, bottom));
         }
     }
     drawnTo_ = pos;
     return painted;
 }
 
-void TBlockGauge::RepaintWhole()
-{
-    if (IsLoading())
-        return;
+void TBlockGauge::RepaintWhole() {
+    if (IsLoading()) return;
     Paint();
     if (isVisible())
         repaint();
@@ -304,24 +265,19 @@ void TBlockGauge::RepaintWhole()
         update();
 }
 
-void TBlockGauge::SetBounds(int left, int top, int width, int height)
-{
+void TBlockGauge::SetBounds(int left, int top, int width, int height) {
     const QSize before = size();
     TControl::SetBounds(left, top, width, height);
-    if (size() != before)
-        RepaintWhole();
+    if (size() != before) RepaintWhole();
 }
 
-void TBlockGauge::Loaded()
-{
+void TBlockGauge::Loaded() {
     TControl::Loaded();
     RepaintWhole();
 }
 
-void TBlockGauge::paintEvent(QPaintEvent* event)
-{
-    if (picture_.size() != size())
-        Paint();
+void TBlockGauge::paintEvent(QPaintEvent* event) {
+    if (picture_.size() != size()) Paint();
     QPainter painter(this);
     painter.drawImage(event->rect(), picture_, event->rect());
 }

@@ -4,23 +4,20 @@ namespace quorvel {
 
 namespace {
 
-std::string LabeledControlMessage(int code, const std::string& editName)
-{
+std::string LabeledControlMessage(int code, const std::string& editName) {
     switch (code) {
-    case 1:
-        return "Cannot set label position. Label parent is different from " + editName + " parent.";
-    case 2:
-        return "Cannot attach label to " + editName + ". Label and control must be on the same form!";
-    default:
-        return "Undefined exception (?)";
+        case 1:
+            return "Cannot set label position. Label parent is different from " + editName + " parent.";
+        case 2:
+            return "Cannot attach label to " + editName + ". Label and control must be on the same form!";
+        default:
+            return "Undefined exception (?)";
     }
 }
 
 }  // namespace
 
 ELabeledControl::ELabeledControl(int code, const std::string& editName)
-    : Exception(LabeledControlMessage(code, editName)), code_(code)
-{
-}
+    : Exception(LabeledControlMessage(code, editName)), code_(code) {}
 
 }  // namespace quorvel

@@ -26,8 +26,7 @@ void CivilFromDays(int64_t days, int64_t& year, int& month, int& day) {
     days += 719468;
     const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
     const int64_t dayOfEra = days - era * 146097;
-    const int64_t yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const int64_t mp = (5 * dayOfYear + 2) / 153;
     day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
@@ -43,8 +42,8 @@ std::string g_shortDateFormat;
 std::string g_longTimeFormat;
 
 TDateTime FromLocalTm(const std::tm& local) {
-    return EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                          local.tm_min, local.tm_sec);
+    return EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                          local.tm_sec);
 }
 
 // strftime gives 0 both for "too small" and for an empty result, so the
@@ -76,8 +75,8 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
 
 std::tm DecodeDateTime(TDateTime value) {
     int64_t days = static_cast<int64_t>(std::trunc(value));
-    int64_t seconds = std::llround(std::fabs(value - static_cast<double>(days)) *
-                                   static_cast<double>(kSecondsPerDay));
+    int64_t seconds =
+        std::llround(std::fabs(value - static_cast<double>(days)) * static_cast<double>(kSecondsPerDay));
     if (seconds >= kSecondsPerDay) {  // rounded up to the next midnight
         seconds -= kSecondsPerDay;
         days += 1;

@@ -52,18 +52,25 @@ constexpr ErrnoCode kErrnoCodes[] = {
 
 std::string InOutErrorMessage(int errorCode) {
     switch (errorCode) {
-    case kErrorFileNotFound: return "File not found";
-    case kErrorPathNotFound: return "Invalid filename";
-    case kErrorTooManyOpenFiles: return "Too many open files";
-    case kErrorAccessDenied: return "File access denied";
-    case kReadBeyondEnd: return "Read beyond end of file";
-    case kDiskFull: return "Disk full";
-    case kInvalidNumericInput: return "Invalid numeric input";
-    default: {
-        char text[32];
-        std::snprintf(text, sizeof text, "I/O error %d", errorCode);
-        return text;
-    }
+        case kErrorFileNotFound:
+            return "File not found";
+        case kErrorPathNotFound:
+            return "Invalid filename";
+        case kErrorTooManyOpenFiles:
+            return "Too many open files";
+        case kErrorAccessDenied:
+            return "File access denied";
+        case kReadBeyondEnd:
+            return "Read beyond end of file";
+        case kDiskFull:
+            return "Disk full";
+        case kInvalidNumericInput:
+            return "Invalid numeric input";
+        default: {
+            char text[32];
+            std::snprintf(text, sizeof text, "I/O error %d", errorCode);
+            return text;
+        }
     }
 }
 
@@ -76,7 +83,8 @@ int InOutCodeFromErrno(int errnoValue) {
 
 EInOutError::EInOutError(int errorCode, const std::string& path)
     : Exception(path.empty() ? InOutErrorMessage(errorCode) : InOutErrorMessage(errorCode) + ": " + path),
-      errorCode_(errorCode), path_(path) {}
+      errorCode_(errorCode),
+      path_(path) {}
 
 EFOpenError::EFOpenError(const std::string& path) : Exception("Cannot open file " + path) {}
 

@@ -70,11 +70,20 @@ std::string DesktopString(std::string_view text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -98,12 +107,23 @@ std::string XmlText(std::string_view text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -138,9 +158,11 @@ constexpr std::string_view kThunarSkeleton =
 
 bool IsWellFormedXml(const std::string& text) {
     GMarkupParser parser{};
-    GMarkupParseContext* context = g_markup_parse_context_new(&parser, G_MARKUP_DEFAULT_FLAGS, nullptr, nullptr);
-    const bool ok = g_markup_parse_context_parse(context, text.data(), static_cast<gssize>(text.size()), nullptr) &&
-                    g_markup_parse_context_end_parse(context, nullptr);
+    GMarkupParseContext* context =
+        g_markup_parse_context_new(&parser, G_MARKUP_DEFAULT_FLAGS, nullptr, nullptr);
+    const bool ok =
+        g_markup_parse_context_parse(context, text.data(), static_cast<gssize>(text.size()), nullptr) &&
+        g_markup_parse_context_end_parse(context, nullptr);
     g_markup_parse_context_free(context);
     return ok;
 }
@@ -360,12 +382,9 @@ std::string MergeThunarActions(const std::string& existing, const TVerbCommand& 
 TExportPaths ExportPaths() {
     const std::string data = UserDataHome();
     return {
-        data + "/kio/servicemenus/quorvel-file.desktop",
-        data + "/kio/servicemenus/quorvel-folder.desktop",
-        data + "/file-manager/actions/quorvel.desktop",
-        UserConfigHome() + "/Thunar/uca.xml",
-        data + "/nautilus/scripts/" + kMenuName,
-        data + "/nemo/scripts/" + kMenuName,
+        data + "/kio/servicemenus/quorvel-file.desktop", data + "/kio/servicemenus/quorvel-folder.desktop",
+        data + "/file-manager/actions/quorvel.desktop",  UserConfigHome() + "/Thunar/uca.xml",
+        data + "/nautilus/scripts/" + kMenuName,         data + "/nemo/scripts/" + kMenuName,
     };
 }
 
@@ -385,13 +404,19 @@ std::vector<std::string> ExportVerbsToFileManagers(TRegistry& registry, const st
             if (!firstError) firstError = std::current_exception();
         }
     };
-    attempt(paths.KioFile, [&] { return KioServiceMenu(file, false); }, true);
-    attempt(paths.KioFolder, [&] { return KioServiceMenu(folder, true); }, true);
-    attempt(paths.FileManagerAction, [&] { return FileManagerAction(file, folder); }, false);
-    attempt(paths.Thunar, [&] { return MergeThunarActions(ThunarStartingPoint(paths.Thunar), file, folder); },
-            false);
-    attempt(paths.NautilusScript, [&] { return FileManagerScript(file, folder); }, true);
-    attempt(paths.NemoScript, [&] { return FileManagerScript(file, folder); }, true);
+    attempt(
+        paths.KioFile, [&] { return KioServiceMenu(file, false); }, true);
+    attempt(
+        paths.KioFolder, [&] { return KioServiceMenu(folder, true); }, true);
+    attempt(
+        paths.FileManagerAction, [&] { return FileManagerAction(file, folder); }, false);
+    attempt(
+        paths.Thunar, [&] { return MergeThunarActions(ThunarStartingPoint(paths.Thunar), file, folder); },
+        false);
+    attempt(
+        paths.NautilusScript, [&] { return FileManagerScript(file, folder); }, true);
+    attempt(
+        paths.NemoScript, [&] { return FileManagerScript(file, folder); }, true);
     if (firstError) std::rethrow_exception(firstError);
     return written;
 }
@@ -400,8 +425,8 @@ std::vector<std::string> RemoveVerbsFromFileManagers() {
     const TExportPaths paths = ExportPaths();
     std::vector<std::string> removed;
     std::exception_ptr firstError;
-    for (const std::string* path :
-         {&paths.KioFile, &paths.KioFolder, &paths.FileManagerAction, &paths.NautilusScript, &paths.NemoScript}) {
+    for (const std::string* path : {&paths.KioFile, &paths.KioFolder, &paths.FileManagerAction,
+                                    &paths.NautilusScript, &paths.NemoScript}) {
         if (SystemCalls().UnlinkAt(AT_FDCWD, path->c_str(), 0) == 0) {
             removed.push_back(*path);
         } else if (errno != ENOENT && errno != ENOTDIR && !firstError) {

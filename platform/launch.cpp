@@ -10,12 +10,12 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 
-#include <cerrno>
 #include <fcntl.h>
-#include <climits>
-#include <ctime>
 #include <poll.h>
 #include <unistd.h>
+#include <cerrno>
+#include <climits>
+#include <ctime>
 
 namespace quorvel {
 
@@ -76,8 +76,7 @@ std::string ContentTypeOf(GFile* file) {
         file, G_FILE_ATTRIBUTE_STANDARD_TYPE "," G_FILE_ATTRIBUTE_STANDARD_FAST_CONTENT_TYPE,
         G_FILE_QUERY_INFO_NONE, nullptr, &error.p));
     if (!info.p) throw Exception(kLaunchError);  // missing, or out of reach
-    const char* type = g_file_info_get_attribute_string(
-        info.p, G_FILE_ATTRIBUTE_STANDARD_FAST_CONTENT_TYPE);
+    const char* type = g_file_info_get_attribute_string(info.p, G_FILE_ATTRIBUTE_STANDARD_FAST_CONTENT_TYPE);
     if (type && *type) return type;
     GCharRef name(g_file_get_basename(file));
     GCharRef guess(g_content_type_guess(name.p, nullptr, 0, nullptr));
@@ -157,8 +156,7 @@ void TProcessHandle::Close() {
     // A handle closed without waiting may still be the handle of a child of
     // ours that has already ended; reap it rather than leave a zombie.
     siginfo_t info{};
-    (void)waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(fd_), &info,
-                 WEXITED | WNOHANG);
+    (void)waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(fd_), &info, WEXITED | WNOHANG);
     close(fd_);
     fd_ = -1;
 }
@@ -212,8 +210,8 @@ TProcessHandle LaunchDocument(const std::string& directory, const std::string& f
     GErrorRef error;
     const int nowhere = SystemCalls().Open("/dev/null", O_WRONLY | O_CLOEXEC, 0);
     gboolean launched = g_desktop_app_info_launch_uris_as_manager_with_fds(
-        desktopApp, uris, nullptr, G_SPAWN_SEARCH_PATH, ChildSetup, &state, RecordPid, &state,
-        -1, nowhere, nowhere, &error.p);
+        desktopApp, uris, nullptr, G_SPAWN_SEARCH_PATH, ChildSetup, &state, RecordPid, &state, -1, nowhere,
+        nowhere, &error.p);
     if (nowhere >= 0) SystemCalls().Close(nowhere);
     g_list_free(uris);
     if (!launched) {
@@ -243,8 +241,7 @@ TFileReadWatch::TFileReadWatch(const std::string& path) {
     fd_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (fd_ < 0) return;
     if (inotify_add_watch(fd_, path.c_str(),
-                          IN_OPEN | IN_CLOSE_NOWRITE | IN_CLOSE_WRITE | IN_DELETE_SELF |
-                              IN_MOVE_SELF) < 0) {
+                          IN_OPEN | IN_CLOSE_NOWRITE | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF) < 0) {
         gone_ = (errno == ENOENT || errno == ENOTDIR);
         close(fd_);
         fd_ = -1;

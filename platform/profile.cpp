@@ -58,9 +58,7 @@ constexpr size_t kMaxValueLength = 1023;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -130,8 +128,8 @@ struct Location {
     std::string_view value;
 };
 
-Location Locate(const std::string& text, const std::vector<Line>& lines,
-                std::string_view section, std::string_view key) {
+Location Locate(const std::string& text, const std::vector<Line>& lines, std::string_view section,
+                std::string_view key) {
     Location loc;
     std::string_view all(text);
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -207,8 +205,8 @@ bool CanWrite(std::string_view section, std::string_view key, std::string_view v
 
 }  // namespace
 
-std::string GetProfileString(const std::string& path, const std::string& section,
-                             const std::string& key, const std::string& defaultValue) {
+std::string GetProfileString(const std::string& path, const std::string& section, const std::string& key,
+                             const std::string& defaultValue) {
     std::string text;
     if (LoadFile(path, text) != LoadResult::Loaded) return defaultValue;
     std::vector<Line> lines = SplitLines(text);
@@ -218,8 +216,8 @@ std::string GetProfileString(const std::string& path, const std::string& section
     return std::string(value.substr(0, kMaxValueLength));
 }
 
-bool WriteProfileString(const std::string& path, const std::string& section,
-                        const std::string& key, const std::string& value) {
+bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
+                        const std::string& value) {
     std::string_view sectionName = Trim(section);
     std::string_view keyName = Trim(key);
     if (!CanWrite(sectionName, keyName, value)) return false;
@@ -229,7 +227,9 @@ bool WriteProfileString(const std::string& path, const std::string& section,
     if (loaded == LoadResult::Failed) return false;
     // The copy renamed over the file would get past a file that may not be
     // written (the user protected it), as a write in place never does.
-    if (loaded == LoadResult::Loaded && SystemCalls().FaccessAt(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    if (loaded == LoadResult::Loaded &&
+        SystemCalls().FaccessAt(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
     std::vector<Line> lines = SplitLines(text);
     Location loc = Locate(text, lines, sectionName, keyName);
 

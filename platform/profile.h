@@ -12,8 +12,8 @@ namespace quorvel {
 // The value of key in section, cut to 1023 characters; defaultValue when
 // the file, the section or the key is missing. A key present with an empty
 // value gives the empty text.
-std::string GetProfileString(const std::string& path, const std::string& section,
-                             const std::string& key, const std::string& defaultValue);
+std::string GetProfileString(const std::string& path, const std::string& section, const std::string& key,
+                             const std::string& defaultValue);
 
 // Sets key in section to value: changes the one line in place and keeps
 // every other byte of the file, adds a missing key at the end of its section
@@ -22,7 +22,7 @@ std::string GetProfileString(const std::string& path, const std::string& section
 // written, and for a section, key or value that the file could not hold
 // as given (a line end or NUL anywhere, "=" in the key, "]" in the
 // section): such a write changes nothing.
-bool WriteProfileString(const std::string& path, const std::string& section,
-                        const std::string& key, const std::string& value);
+bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
+                        const std::string& value);
 
 }  // namespace quorvel

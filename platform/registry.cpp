@@ -330,8 +330,9 @@ public:
     }
 
     std::string Text() const {
-        std::string out = preamble_.empty() ? std::string(kSignature) + std::string(kLineEnd) + std::string(kLineEnd)
-                                            : preamble_;
+        std::string out = preamble_.empty()
+                              ? std::string(kSignature) + std::string(kLineEnd) + std::string(kLineEnd)
+                              : preamble_;
         auto append = [&out](std::string_view piece) {
             // A last line that ends in a lone CR gets the LF that makes it
             // CR LF: a second CR would leave a line holding a CR, which
@@ -410,7 +411,9 @@ public:
     // Removes key and everything below it; false when it does not exist.
     bool Delete(const std::string& key) {
         const size_t before = sections_.size();
-        std::erase_if(sections_, [&](const TSection& s) { return SameTextIgnoringCase(s.Key, key) || IsUnder(s.Key, key); });
+        std::erase_if(sections_, [&](const TSection& s) {
+            return SameTextIgnoringCase(s.Key, key) || IsUnder(s.Key, key);
+        });
         return sections_.size() != before;
     }
 
@@ -527,8 +530,7 @@ bool TRegistry::FindValue(const std::string& name, std::string& data, uint32_t& 
 std::optional<std::string> TRegistry::ReadString(const std::string& name) const {
     std::string data;
     uint32_t type = 0;
-    if (!FindValue(name, data, type) || (type != rdString && type != rdExpandString))
-        return std::nullopt;
+    if (!FindValue(name, data, type) || (type != rdString && type != rdExpandString)) return std::nullopt;
     // The text ends at its terminating zero.
     return data.substr(0, data.find('\0'));
 }

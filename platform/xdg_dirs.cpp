@@ -69,7 +69,8 @@ void ForceDirectories(const std::string& folder) {
     }
     const size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0) ForceDirectories(path.substr(0, slash));
-    if (SystemCalls().MkdirAt(AT_FDCWD, path.c_str(), 0777) != 0 && errno != EEXIST) RaiseInOutError(errno, path);
+    if (SystemCalls().MkdirAt(AT_FDCWD, path.c_str(), 0777) != 0 && errno != EEXIST)
+        RaiseInOutError(errno, path);
 }
 
 }  // namespace quorvel

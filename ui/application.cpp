@@ -19,8 +19,7 @@ namespace {
 TApplication* gApplication = nullptr;
 
 // The message of an error, or none for the silent abort.
-bool MessageOf(std::exception_ptr error, std::string& message)
-{
+bool MessageOf(std::exception_ptr error, std::string& message) {
     try {
         std::rethrow_exception(error);
     } catch (const EAbort&) {
@@ -37,8 +36,7 @@ bool MessageOf(std::exception_ptr error, std::string& message)
 
 TApplication* Application() { return gApplication; }
 
-TApplication::TApplication() : TComponent(nullptr), context_(std::make_unique<QObject>())
-{
+TApplication::TApplication() : TComponent(nullptr), context_(std::make_unique<QObject>()) {
     gApplication = this;
     // The main form alone decides when the program ends.
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -48,69 +46,51 @@ TApplication::TApplication() : TComponent(nullptr), context_(std::make_unique<QO
     }
 }
 
-TApplication::~TApplication()
-{
+TApplication::~TApplication() {
     Destroying();
     mainForm_ = nullptr;
     // The forms go while the application object can still be reached, so
     // that an error in their destruction is still reported.
-    while (!Components().empty())
-        delete Components().back();
+    while (!Components().empty()) delete Components().back();
     context_.reset();
-    if (gApplication == this)
-        gApplication = nullptr;
+    if (gApplication == this) gApplication = nullptr;
 }
 
-void TApplication::Run()
-{
-    if (!mainForm_)
-        return;
+void TApplication::Run() {
+    if (!mainForm_) return;
     RunReported([this] { mainForm_->Show(); });
-    if (terminated_)
-        return;
+    if (terminated_) return;
     QEventLoop loop;
     mainLoop_ = &loop;
     loop.exec();
     mainLoop_ = nullptr;
 }
 
-void TApplication::Terminate()
-{
+void TApplication::Terminate() {
     terminated_ = true;
-    if (mainLoop_)
-        mainLoop_->exit(0);
+    if (mainLoop_) mainLoop_->exit(0);
 }
 
-bool TApplication::HelpContext(int context)
-{
-    if (!OnHelp)
-        return false;
+bool TApplication::HelpContext(int context) {
+    if (!OnHelp) return false;
     const auto help = OnHelp;
     return help(context);
 }
 
-void TApplication::ProcessMessages()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-void TApplication::PostMessage(QObject* window, QEvent::Type message)
-{
+void TApplication::PostMessage(QObject* window, QEvent::Type message) {
     QCoreApplication::postEvent(window, new QEvent(message));
 }
 
-void TApplication::HandleException(std::exception_ptr error)
-{
+void TApplication::HandleException(std::exception_ptr error) {
     std::string message;
-    if (MessageOf(error, message))
-        ShowError(message);
+    if (MessageOf(error, message)) ShowError(message);
 }
 
-void TApplication::ShowError(const std::string& message)
-{
+void TApplication::ShowError(const std::string& message) {
     std::string caption = title_;
-    if (caption.empty())
-        caption = FromQString(QCoreApplication::applicationName());
+    if (caption.empty()) caption = FromQString(QCoreApplication::applicationName());
     const std::string text = message + ".";
     std::cerr << caption << ": " << text << std::endl;
     if (OnShowError) {
@@ -122,47 +102,37 @@ void TApplication::ShowError(const std::string& message)
     box.exec();
 }
 
-void TApplication::Notification(TComponent* component, TOperation operation)
-{
+void TApplication::Notification(TComponent* component, TOperation operation) {
     TComponent::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == mainForm_)
-        mainForm_ = nullptr;
+    if (operation == TOperation::opRemove && component == mainForm_) mainForm_ = nullptr;
 }
 
-void TApplication::DoIdle()
-{
-    if (!OnIdle)
-        return;
+void TApplication::DoIdle() {
+    if (!OnIdle) return;
     // A copy: the handler may remove itself.
     const TIdleEvent handler = OnIdle;
     bool done = true;
     RunReported([&] { handler(this, done); });
-    if (!done)
-        QTimer::singleShot(0, context_.get(), [] {});
+    if (!done) QTimer::singleShot(0, context_.get(), [] {});
 }
 
-void TApplication::FinishCreateForm(TForm* form)
-{
-    if (!mainForm_)
-        mainForm_ = form;
+void TApplication::FinishCreateForm(TForm* form) {
+    if (!mainForm_) mainForm_ = form;
     RunReported([form] { form->DoCreate(); });
     RunReported([form] { form->EndCreation(); });
 }
 
-void ReportCurrentException()
-{
+void ReportCurrentException() {
     const std::exception_ptr error = std::current_exception();
     if (TApplication* application = Application()) {
         application->HandleException(error);
         return;
     }
     std::string message;
-    if (MessageOf(error, message))
-        std::cerr << message << "." << std::endl;
+    if (MessageOf(error, message)) std::cerr << message << "." << std::endl;
 }
 
-bool RunReported(const std::function<void()>& action)
-{
+bool RunReported(const std::function<void()>& action) {
     try {
         action();
         return true;

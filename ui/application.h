@@ -109,8 +109,7 @@ bool RunReported(const std::function<void()>& action);
 namespace quorvel {
 
 template <class T, class... Args>
-T* TApplication::CreateForm(Args&&... args)
-{
+T* TApplication::CreateForm(Args&&... args) {
     TForm::CreationScope scope;
     T* form = new T(this, std::forward<Args>(args)...);
     FinishCreateForm(form);

@@ -5,40 +5,26 @@
 
 namespace quorvel {
 
-TCheckBox::TCheckBox(TComponent* owner) : QCheckBox(nullptr), TControl(*this, owner)
-{
+TCheckBox::TCheckBox(TComponent* owner) : QCheckBox(nullptr), TControl(*this, owner) {
     // Opaque, so that a box standing across a frame's edge hides the line.
     setAutoFillBackground(true);
     // The user's click has already toggled the box when Qt reports it.
     QObject::connect(this, &QAbstractButton::clicked, [this] { RunReported([this] { Click(); }); });
 }
 
-TCheckBox::~TCheckBox()
-{
-    Destroying();
-}
+TCheckBox::~TCheckBox() { Destroying(); }
 
-std::string TCheckBox::Caption() const
-{
-    return FromQString(text());
-}
+std::string TCheckBox::Caption() const { return FromQString(text()); }
 
-void TCheckBox::SetCaption(const std::string& caption)
-{
-    setText(ToQString(caption));
-}
+void TCheckBox::SetCaption(const std::string& caption) { setText(ToQString(caption)); }
 
-void TCheckBox::SetChecked(bool checked)
-{
-    if (checked == isChecked())
-        return;
+void TCheckBox::SetChecked(bool checked) {
+    if (checked == isChecked()) return;
     setChecked(checked);
-    if (!IsReading())
-        Click();
+    if (!IsReading()) Click();
 }
 
-void TCheckBox::Click()
-{
+void TCheckBox::Click() {
     if (OnClick) {
         const TNotifyEvent handler = OnClick;
         handler(this);

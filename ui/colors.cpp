@@ -43,12 +43,10 @@ constexpr SystemRole kSystemRoles[] = {
 
 }  // namespace
 
-QColor ColorToQColor(TColor color)
-{
+QColor ColorToQColor(TColor color) {
     if (IsSystemColor(color)) {
         const std::uint32_t index = color & 0xFFu;
-        if ((color & 0x7FFFFF00u) != 0 || index >= std::size(kSystemRoles))
-            return QColor(0, 0, 0);
+        if ((color & 0x7FFFFF00u) != 0 || index >= std::size(kSystemRoles)) return QColor(0, 0, 0);
         const SystemRole& entry = kSystemRoles[index];
         return QGuiApplication::palette().color(entry.group, entry.role);
     }

@@ -23,8 +23,7 @@ struct TNotifyEvent {
     void operator()(TComponent* sender) const { handler(sender); }
 
     template <class T>
-    static TNotifyEvent Bind(T* object, void (T::*method)(TComponent*))
-    {
+    static TNotifyEvent Bind(T* object, void (T::*method)(TComponent*)) {
         return {object, [object, method](TComponent* sender) { (object->*method)(sender); }};
     }
 };

@@ -12,8 +12,7 @@ namespace quorvel {
 namespace {
 
 // Set by CreationScope for the one form that its CreateForm call makes.
-bool& CreationPending()
-{
+bool& CreationPending() {
     static bool pending = false;
     return pending;
 }
@@ -24,38 +23,27 @@ TForm::CreationScope::CreationScope() { CreationPending() = true; }
 TForm::CreationScope::~CreationScope() { CreationPending() = false; }
 
 TForm::TForm(TComponent* owner)
-    : QWidget(nullptr, Qt::Window), TControl(*this, owner, true), creating_(CreationPending())
-{
+    : QWidget(nullptr, Qt::Window), TControl(*this, owner, true), creating_(CreationPending()) {
     CreationPending() = false;
 }
 
 TForm::~TForm() = default;
 
-std::string TForm::Caption() const
-{
-    return FromQString(windowTitle());
-}
+std::string TForm::Caption() const { return FromQString(windowTitle()); }
 
-void TForm::SetCaption(const std::string& caption)
-{
-    setWindowTitle(ToQString(caption));
-}
+void TForm::SetCaption(const std::string& caption) { setWindowTitle(ToQString(caption)); }
 
-QSize TForm::ClientSizeForOuter(int outerWidth, int outerHeight)
-{
+QSize TForm::ClientSizeForOuter(int outerWidth, int outerHeight) {
     return {outerWidth - 2 * kFrameWidth, outerHeight - 2 * kFrameWidth - kCaptionHeight};
 }
 
-void TForm::SetOuterSize(int outerWidth, int outerHeight)
-{
+void TForm::SetOuterSize(int outerWidth, int outerHeight) {
     resize(ClientSizeForOuter(outerWidth, outerHeight));
 }
 
-void TForm::CenterOnScreen()
-{
+void TForm::CenterOnScreen() {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
+    if (!screen) return;
     const QRect area = screen->availableGeometry();
     const int outerWidth = width() + 2 * kFrameWidth;
     const int outerHeight = height() + 2 * kFrameWidth + kCaptionHeight;
@@ -63,16 +51,13 @@ void TForm::CenterOnScreen()
     move(area.x() + (area.width() - outerWidth) / 2, area.y() + (area.height() - outerHeight) / 2);
 }
 
-void TForm::EndCreation()
-{
-    if (!creating_)
-        return;
+void TForm::EndCreation() {
+    if (!creating_) return;
     creating_ = false;
     ApplyVisible();
 }
 
-bool TForm::event(QEvent* event)
-{
+bool TForm::event(QEvent* event) {
     if (event->type() >= QEvent::User && event->type() <= QEvent::MaxUser) {
         const QEvent::Type message = event->type();
         RunReported([&] { UserMessage(message); });
@@ -81,8 +66,7 @@ bool TForm::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void TForm::closeEvent(QCloseEvent* event)
-{
+void TForm::closeEvent(QCloseEvent* event) {
     bool canClose = true;
     if (!RunReported([&] { canClose = CloseQuery(); }) || !canClose) {
         event->ignore();
@@ -91,21 +75,16 @@ void TForm::closeEvent(QCloseEvent* event)
     event->accept();
     SetVisible(false);
     TApplication* application = Application();
-    if (application && application->MainForm() == this)
-        application->Terminate();
+    if (application && application->MainForm() == this) application->Terminate();
 }
 
-void TForm::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::EnabledChange)
-        EnableChanged(isEnabled());
+void TForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) EnableChanged(isEnabled());
     QWidget::changeEvent(event);
 }
 
-void TForm::ApplyVisible()
-{
-    if (!creating_)
-        TControl::ApplyVisible();
+void TForm::ApplyVisible() {
+    if (!creating_) TControl::ApplyVisible();
 }
 
 }  // namespace quorvel

@@ -43,13 +43,11 @@ public:
     // follow the owner), loading, named, and shown inside parent (none for a
     // component that is not a control).
     template <class T, class... Args>
-    T& Add(const std::string& name, QWidget* parent, Args&&... args)
-    {
+    T& Add(const std::string& name, QWidget* parent, Args&&... args) {
         T* component = new T(&root_, std::forward<Args>(args)...);
         Adopt(*component, name);
         if constexpr (std::is_base_of_v<TControl, T>) {
-            if (parent)
-                static_cast<TControl*>(component)->SetParent(parent);
+            if (parent) static_cast<TControl*>(component)->SetParent(parent);
         }
         return *component;
     }
@@ -57,12 +55,10 @@ public:
     // A reference to another component by name, set after every component
     // has been read. An unknown name, or one of another kind, is an error.
     template <class T>
-    void Refer(const std::string& name, std::function<void(T*)> assign)
-    {
+    void Refer(const std::string& name, std::function<void(T*)> assign) {
         fixups_.push_back([this, name, assign] {
             T* found = dynamic_cast<T*>(root_.FindComponent(name));
-            if (!found)
-                throw Exception("Invalid property value: no component named " + name);
+            if (!found) throw Exception("Invalid property value: no component named " + name);
             assign(found);
         });
     }

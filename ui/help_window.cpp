@@ -16,8 +16,7 @@ constexpr const char* kHelpWindowName = "HelpWindow";
 
 }  // namespace
 
-THelpWindow::THelpWindow(TComponent* owner) : TForm(owner), browser_(new QTextBrowser(this))
-{
+THelpWindow::THelpWindow(TComponent* owner) : TForm(owner), browser_(new QTextBrowser(this)) {
     SetName(kHelpWindowName);
     const std::string title = Application() ? Application()->Title() : std::string();
     SetCaption(title.empty() ? "Help" : title + " Help");
@@ -28,47 +27,36 @@ THelpWindow::THelpWindow(TComponent* owner) : TForm(owner), browser_(new QTextBr
     resize(440, 360);
 }
 
-THelpWindow::~THelpWindow()
-{
-    Destroying();
-}
+THelpWindow::~THelpWindow() { Destroying(); }
 
-void THelpWindow::ShowTopic(const THelpTopic& topic)
-{
+void THelpWindow::ShowTopic(const THelpTopic& topic) {
     QString html = "<h3>" + ToQString(topic.Title).toHtmlEscaped() + "</h3>";
     for (const std::string& paragraph : topic.Paragraphs)
         html += "<p>" + ToQString(paragraph).toHtmlEscaped() + "</p>";
     browser_->setHtml(html);
 }
 
-std::string THelpWindow::ShownText() const
-{
-    return FromQString(browser_->toPlainText());
-}
+std::string THelpWindow::ShownText() const { return FromQString(browser_->toPlainText()); }
 
-std::string HelpFilePath()
-{
+std::string HelpFilePath() {
     const std::string name = Application() ? Application()->HelpFile() : std::string();
-    if (!name.empty() && name[0] == '/')
-        return name;
+    if (!name.empty() && name[0] == '/') return name;
     return ProgramFolder() + name;
 }
 
-void ShowHelpContext(int context)
-{
+void ShowHelpContext(int context) {
     const THelpTopic topic = ReadHelpTopic(HelpFilePath(), context);
     TApplication* application = Application();
-    auto* window = application ? dynamic_cast<THelpWindow*>(application->FindComponent(kHelpWindowName)) : nullptr;
-    if (!window)
-        window = new THelpWindow(application);
+    auto* window =
+        application ? dynamic_cast<THelpWindow*>(application->FindComponent(kHelpWindowName)) : nullptr;
+    if (!window) window = new THelpWindow(application);
     window->ShowTopic(topic);
     window->Show();
     window->raise();
     window->activateWindow();
 }
 
-void UseHelpWindow(TApplication& application)
-{
+void UseHelpWindow(TApplication& application) {
     application.OnHelp = [](int context) {
         ShowHelpContext(context);
         return true;

@@ -9,8 +9,7 @@
 
 namespace quorvel {
 
-std::string StripAccelerator(const std::string& caption)
-{
+std::string StripAccelerator(const std::string& caption) {
     std::string shown;
     shown.reserve(caption.size());
     for (std::size_t i = 0; i < caption.size(); ++i) {
@@ -23,8 +22,7 @@ std::string StripAccelerator(const std::string& caption)
     return shown;
 }
 
-TLabel::TLabel(TComponent* owner) : QLabel(nullptr), TControl(*this, owner)
-{
+TLabel::TLabel(TComponent* owner) : QLabel(nullptr), TControl(*this, owner) {
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setContentsMargins(0, 0, 0, 0);
@@ -34,72 +32,55 @@ TLabel::TLabel(TComponent* owner) : QLabel(nullptr), TControl(*this, owner)
     UpdateDisplay();
 }
 
-TLabel::~TLabel()
-{
-    Destroying();
-}
+TLabel::~TLabel() { Destroying(); }
 
-void TLabel::SetCaption(const std::string& caption)
-{
-    if (caption == caption_)
-        return;
+void TLabel::SetCaption(const std::string& caption) {
+    if (caption == caption_) return;
     caption_ = caption;
     UpdateDisplay();
     TextChanged();
 }
 
-void TLabel::SetAutoSize(bool autoSize)
-{
-    if (autoSize == autoSize_)
-        return;
+void TLabel::SetAutoSize(bool autoSize) {
+    if (autoSize == autoSize_) return;
     autoSize_ = autoSize;
     AdjustBounds();
 }
 
-void TLabel::SetFocusControl(TControl* control)
-{
-    if (control == focusControl_)
-        return;
-    if (focusControl_)
-        RemoveFreeNotification(focusControl_);
+void TLabel::SetFocusControl(TControl* control) {
+    if (control == focusControl_) return;
+    if (focusControl_) RemoveFreeNotification(focusControl_);
     focusControl_ = control;
-    if (focusControl_)
-        FreeNotification(focusControl_);
+    if (focusControl_) FreeNotification(focusControl_);
     setBuddy(focusControl_ ? focusControl_->Widget() : nullptr);
     UpdateDisplay();
 }
 
-void TLabel::SetFontColor(TColor color)
-{
-    if (color == fontColor_)
-        return;
+void TLabel::SetFontColor(TColor color) {
+    if (color == fontColor_) return;
     fontColor_ = color;
     UpdatePalette();
     FontChanged();
 }
 
-void TLabel::SetFont(const QFont& font)
-{
+void TLabel::SetFont(const QFont& font) {
     setFont(font);
     FontChanged();
 }
 
-void TLabel::Click()
-{
+void TLabel::Click() {
     if (OnClick) {
         const TNotifyEvent handler = OnClick;
         handler(this);
     }
 }
 
-void TLabel::Loaded()
-{
+void TLabel::Loaded() {
     TControl::Loaded();
     AdjustBounds();
 }
 
-void TLabel::Notification(TComponent* component, TOperation operation)
-{
+void TLabel::Notification(TComponent* component, TOperation operation) {
     TControl::Notification(component, operation);
     if (operation == TOperation::opRemove && component == focusControl_) {
         focusControl_ = nullptr;
@@ -108,39 +89,32 @@ void TLabel::Notification(TComponent* component, TOperation operation)
     }
 }
 
-void TLabel::TextChanged()
-{
+void TLabel::TextChanged() {
     update();
     AdjustBounds();
 }
 
-void TLabel::FontChanged()
-{
+void TLabel::FontChanged() {
     update();
     AdjustBounds();
 }
 
-void TLabel::AdjustBounds()
-{
-    if (IsReading() || !autoSize_)
-        return;
+void TLabel::AdjustBounds() {
+    if (IsReading() || !autoSize_) return;
     std::string shown = StripAccelerator(caption_);
-    if (shown.empty())
-        shown = " ";
+    if (shown.empty()) shown = " ";
     const QFontMetrics metrics(font());
     SetBounds(Left(), Top(), metrics.horizontalAdvance(ToQString(shown)), metrics.height());
 }
 
-void TLabel::mousePressEvent(QMouseEvent* event)
-{
+void TLabel::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         event->accept();
     else
         QLabel::mousePressEvent(event);
 }
 
-void TLabel::mouseReleaseEvent(QMouseEvent* event)
-{
+void TLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         event->accept();
         RunReported([this] { Click(); });
@@ -149,25 +123,19 @@ void TLabel::mouseReleaseEvent(QMouseEvent* event)
     QLabel::mouseReleaseEvent(event);
 }
 
-void TLabel::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::EnabledChange)
-        EnableChanged(isEnabled());
+void TLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) EnableChanged(isEnabled());
     QLabel::changeEvent(event);
 }
 
-void TLabel::HoldDisplay(bool hold)
-{
-    if (hold == displayHeld_)
-        return;
+void TLabel::HoldDisplay(bool hold) {
+    if (hold == displayHeld_) return;
     displayHeld_ = hold;
     setUpdatesEnabled(!hold);
-    if (!hold && displayStale_)
-        UpdateDisplay();
+    if (!hold && displayStale_) UpdateDisplay();
 }
 
-void TLabel::UpdateDisplay()
-{
+void TLabel::UpdateDisplay() {
     if (displayHeld_) {
         displayStale_ = true;
         return;
@@ -178,8 +146,7 @@ void TLabel::UpdateDisplay()
     setText(ToQString(buddy() ? caption_ : StripAccelerator(caption_)));
 }
 
-void TLabel::UpdatePalette()
-{
+void TLabel::UpdatePalette() {
     QPalette colors = palette();
     const QColor text = ColorToQColor(fontColor_);
     colors.setColor(QPalette::Active, QPalette::WindowText, text);

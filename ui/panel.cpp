@@ -13,10 +13,8 @@ namespace quorvel {
 namespace {
 
 // Draws one bevel along rect's edge and returns the rect inside it.
-QRect DrawBevel(QPainter& painter, const QRect& rect, TPanelBevel bevel)
-{
-    if (bevel == bvNone)
-        return rect;
+QRect DrawBevel(QPainter& painter, const QRect& rect, TPanelBevel bevel) {
+    if (bevel == bvNone) return rect;
     const QColor shadow = ColorToQColor(clBtnShadow);
     const QColor light = ColorToQColor(clBtnHighlight);
     if (bevel == bvLowered)
@@ -30,47 +28,31 @@ QRect DrawBevel(QPainter& painter, const QRect& rect, TPanelBevel bevel)
 
 TPanel::TPanel(TComponent* owner) : QWidget(nullptr), TControl(*this, owner) {}
 
-TPanel::~TPanel()
-{
-    Destroying();
-}
+TPanel::~TPanel() { Destroying(); }
 
-void TPanel::SetCaption(const std::string& caption)
-{
-    if (caption == caption_)
-        return;
+void TPanel::SetCaption(const std::string& caption) {
+    if (caption == caption_) return;
     caption_ = caption;
     update();
 }
 
-void TPanel::SetBevelOuter(TPanelBevel bevel)
-{
-    if (bevel == bevelOuter_)
-        return;
+void TPanel::SetBevelOuter(TPanelBevel bevel) {
+    if (bevel == bevelOuter_) return;
     bevelOuter_ = bevel;
     update();
 }
 
-void TPanel::SetBevelInner(TPanelBevel bevel)
-{
-    if (bevel == bevelInner_)
-        return;
+void TPanel::SetBevelInner(TPanelBevel bevel) {
+    if (bevel == bevelInner_) return;
     bevelInner_ = bevel;
     update();
 }
 
-std::string TPanel::Hint() const
-{
-    return FromQString(toolTip());
-}
+std::string TPanel::Hint() const { return FromQString(toolTip()); }
 
-void TPanel::SetHint(const std::string& hint)
-{
-    setToolTip(ToQString(hint));
-}
+void TPanel::SetHint(const std::string& hint) { setToolTip(ToQString(hint)); }
 
-void TPanel::paintEvent(QPaintEvent*)
-{
+void TPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), ColorToQColor(clBtnFace));
     const QRect inside = DrawBevel(painter, DrawBevel(painter, rect(), bevelOuter_), bevelInner_);
@@ -78,24 +60,27 @@ void TPanel::paintEvent(QPaintEvent*)
     painter.drawText(inside, Qt::AlignCenter | Qt::TextSingleLine, ToQString(caption_));
 }
 
-void TPanel::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-}
+void TPanel::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
-void TPanel::mouseReleaseEvent(QMouseEvent* event)
-{
+void TPanel::mouseReleaseEvent(QMouseEvent* event) {
     TMouseButton button;
     switch (event->button()) {
-    case Qt::LeftButton: button = mbLeft; break;
-    case Qt::RightButton: button = mbRight; break;
-    case Qt::MiddleButton: button = mbMiddle; break;
-    default: QWidget::mouseReleaseEvent(event); return;
+        case Qt::LeftButton:
+            button = mbLeft;
+            break;
+        case Qt::RightButton:
+            button = mbRight;
+            break;
+        case Qt::MiddleButton:
+            button = mbMiddle;
+            break;
+        default:
+            QWidget::mouseReleaseEvent(event);
+            return;
     }
     event->accept();
     const QPoint at = event->position().toPoint();
-    if (OnMouseUp)
-        RunReported([&] { OnMouseUp(this, button, at.x(), at.y()); });
+    if (OnMouseUp) RunReported([&] { OnMouseUp(this, button, at.x(), at.y()); });
 }
 
 }  // namespace quorvel

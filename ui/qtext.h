@@ -9,13 +9,11 @@
 
 namespace quorvel {
 
-inline QString ToQString(const std::string& text)
-{
+inline QString ToQString(const std::string& text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-inline std::string FromQString(const QString& text)
-{
+inline std::string FromQString(const QString& text) {
     const QByteArray bytes = text.toLocal8Bit();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }

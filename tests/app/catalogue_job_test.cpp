@@ -2,8 +2,8 @@
 // folders of pages, with the fragments and settings in a test program folder.
 #include "app/catalogue_job.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -39,22 +39,20 @@ using test::SetLocalMtime;
 class TRecordingFace : public TJobFace {
 public:
     void ShowFolder(const std::string& folder) override { Calls.push_back("folder " + folder); }
-    void SetMaximum(int maxValue) override
-    {
+    void SetMaximum(int maxValue) override {
         Calls.push_back("max " + std::to_string(maxValue));
         if (OnMaximum) OnMaximum();
     }
     void PageDone(const std::string& fileName) override { Calls.push_back("done " + fileName); }
     void Hide() override { Calls.push_back("hide"); }
     void Close() override { Calls.push_back("close"); }
-    void ProcessMessages() override
-    {
+    void ProcessMessages() override {
         Calls.push_back("messages");
         if (OnMessages) OnMessages();
     }
 
     std::vector<std::string> Calls;
-    std::function<void()> OnMaximum;  // a page is about to be read
+    std::function<void()> OnMaximum;   // a page is about to be read
     std::function<void()> OnMessages;  // a page has been read
 };
 
@@ -62,15 +60,13 @@ public:
 class CaughtOutput {
 public:
     CaughtOutput() { EXPECT_EQ(::pipe2(fds_, O_CLOEXEC), 0); }
-    ~CaughtOutput()
-    {
+    ~CaughtOutput() {
         for (int fd : fds_)
             if (fd >= 0) ::close(fd);
     }
     int Fd() const { return fds_[1]; }
     // Everything written so far; the pipe is closed for writing.
-    std::string Take()
-    {
+    std::string Take() {
         ::close(fds_[1]);
         fds_[1] = -1;
         std::string text;
@@ -89,24 +85,21 @@ const std::string kFooter = "</body>\n</html>\n";
 
 class CatalogueJobTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SetProgramFolderForTesting(program_.Path());
         SetClockForTesting(EncodeDateTime(2024, 3, 5, 14, 7, 9));
         SetDateTimeFormatsForTesting("%Y-%m-%d", "%H:%M:%S");
         program_.Write("header.hc", kHeader);
         program_.Write("footer.hc", kFooter);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetProgramFolderForTesting("");
         SetClockForTesting(0);
         SetDateTimeFormatsForTesting("", "");
     }
 
     // A page with a title, dated 15 June 2021 10:20:30.
-    std::string Page(const std::string& name, const std::string& title)
-    {
+    std::string Page(const std::string& name, const std::string& title) {
         const std::string path =
             site_.Write(name, "<html><head><title>" + title + "</title></head><body>Text of " + title +
                                   "</body></html>\r\n");
@@ -120,8 +113,7 @@ protected:
     ScratchFolder site_;
 };
 
-TEST_F(CatalogueJobTest, TempCatalogueNameIsFreeInTheCataloguedFolder)
-{
+TEST_F(CatalogueJobTest, TempCatalogueNameIsFreeInTheCataloguedFolder) {
     // The current directory is elsewhere: the name must be free where the
     // catalogue goes, not where the process happens to stand.
     ScratchFolder elsewhere;
@@ -148,8 +140,7 @@ TEST_F(CatalogueJobTest, TempCatalogueNameIsFreeInTheCataloguedFolder)
     }
 }
 
-TEST_F(CatalogueJobTest, TempCatalogueNameStepsPastCataloguesOfEveryNumberNearTheClock)
-{
+TEST_F(CatalogueJobTest, TempCatalogueNameStepsPastCataloguesOfEveryNumberNearTheClock) {
     // The naming starts from a number taken from the clock; occupy the
     // ".htm" names of the next few seconds' numbers, whose ".tmp" names are
     // all free, so that a free reservation alone is not enough.
@@ -170,13 +161,11 @@ TEST_F(CatalogueJobTest, TempCatalogueNameStepsPastCataloguesOfEveryNumberNearTh
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(site_.Path()), {}), 1000);
 }
 
-TEST_F(CatalogueJobTest, TempCatalogueNameInAMissingFolderIsAnInOutError)
-{
+TEST_F(CatalogueJobTest, TempCatalogueNameInAMissingFolderIsAnInOutError) {
     EXPECT_THROW(MakeTempCatalogueName(site_ / "no-such-folder/", ".htm"), EInOutError);
 }
 
-TEST(FolderFromArgumentsTest, JoinsThePiecesAndKeepsTheFolderPart)
-{
+TEST(FolderFromArgumentsTest, JoinsThePiecesAndKeepsTheFolderPart) {
     struct Case {
         std::vector<std::string> arguments;
         std::string folder;
@@ -207,8 +196,7 @@ TEST(FolderFromArgumentsTest, JoinsThePiecesAndKeepsTheFolderPart)
     }
 }
 
-TEST_F(CatalogueJobTest, LoadSettingsReadsTheTenKeysWithTheJobsDefaults)
-{
+TEST_F(CatalogueJobTest, LoadSettingsReadsTheTenKeysWithTheJobsDefaults) {
     struct Case {
         const char* name;
         const char* ini;  // nullptr: no settings file
@@ -232,8 +220,8 @@ TEST_F(CatalogueJobTest, LoadSettingsReadsTheTenKeysWithTheJobsDefaults)
          "OutPutFile=aaIndex.htm\r\nSampleText=0\r\nOpenBrowser=1\r\nDetails=1\r\nSearchSubs=0\r\n"
          "Pause=0\r\nSort=3\r\nSortDirection=D\r\nSaveCat=0\r\n",
          "aaIndex.htm", false, true, true, false, 1, false, 3, false, "D"},
-        {"empty name and direction", "OutPutFile=\r\nSortDirection=\r\n", "", false, false, true, false, 1, false, 0,
-         true, ""},
+        {"empty name and direction", "OutPutFile=\r\nSortDirection=\r\n", "", false, false, true, false, 1,
+         false, 0, true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,8 +250,7 @@ TEST_F(CatalogueJobTest, LoadSettingsReadsTheTenKeysWithTheJobsDefaults)
     }
 }
 
-TEST_F(CatalogueJobTest, DefaultRunSavesTheCatalogueInReverseScanOrderWithCrLf)
-{
+TEST_F(CatalogueJobTest, DefaultRunSavesTheCatalogueInReverseScanOrderWithCrLf) {
     Page("b.htm", "Bravo");
     Page("A.htm", "Alpha");
     Page("c.html", "Charlie");
@@ -279,13 +266,13 @@ TEST_F(CatalogueJobTest, DefaultRunSavesTheCatalogueInReverseScanOrderWithCrLf)
     const std::string expected =
         "<html><head><title>Cat</title></head><body>\r\n<h1>Pages</h1>\r\n"
         "Created : 2024-03-05 14:07:09<hr>\r\n" +
-        entry("c.html", "Charlie") + entry("b.htm", "Bravo") + entry("A.htm", "Alpha") + "</body>\r\n</html>\r\n";
+        entry("c.html", "Charlie") + entry("b.htm", "Bravo") + entry("A.htm", "Alpha") +
+        "</body>\r\n</html>\r\n";
     EXPECT_EQ(ReadWhole(site_ / "aaIndex.htm"), expected);
     EXPECT_EQ(job.OutputFile, site_ / "aaIndex.htm");
 }
 
-TEST_F(CatalogueJobTest, FaceIsToldTheFolderEveryPageAndTheCloseInCatModeOnly)
-{
+TEST_F(CatalogueJobTest, FaceIsToldTheFolderEveryPageAndTheCloseInCatModeOnly) {
     Page("one.htm", "One");
     Page("two.htm", "Two");
     struct Case {
@@ -297,8 +284,9 @@ TEST_F(CatalogueJobTest, FaceIsToldTheFolderEveryPageAndTheCloseInCatModeOnly)
         TRecordingFace face;
         TCatalogueJob job(face, {c.mode, site_ / "one.htm"});
         ASSERT_TRUE(job.RunCatalogue());
-        std::vector<std::string> expected = {"folder " + site_.Path(), "max 2", "done one.htm", "messages",
-                                             "max 2", "done two.htm", "messages"};
+        std::vector<std::string> expected = {
+            "folder " + site_.Path(), "max 2",   "done one.htm", "messages", "max 2",
+            "done two.htm",           "messages"};
         if (c.closes) expected.push_back("close");
         EXPECT_EQ(face.Calls, expected);
         // A finished run counts the close as a cancel request, which changes nothing.
@@ -307,8 +295,7 @@ TEST_F(CatalogueJobTest, FaceIsToldTheFolderEveryPageAndTheCloseInCatModeOnly)
     }
 }
 
-TEST_F(CatalogueJobTest, EmptyArgumentsDoNothing)
-{
+TEST_F(CatalogueJobTest, EmptyArgumentsDoNothing) {
     TRecordingFace face;
     TCatalogueJob job(face, {});
     EXPECT_TRUE(job.RunCatalogue());
@@ -316,8 +303,7 @@ TEST_F(CatalogueJobTest, EmptyArgumentsDoNothing)
     EXPECT_EQ(job.Builder, nullptr);
 }
 
-TEST_F(CatalogueJobTest, CatAloneCataloguesTheCurrentDirectory)
-{
+TEST_F(CatalogueJobTest, CatAloneCataloguesTheCurrentDirectory) {
     Page("here.htm", "Here");
     char previous[4096];
     ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
@@ -332,11 +318,11 @@ TEST_F(CatalogueJobTest, CatAloneCataloguesTheCurrentDirectory)
     EXPECT_EQ(job.OutputFile, "aaIndex.htm");
     // The path printed is a full one, usable from anywhere.
     EXPECT_EQ(output.Take(), std::filesystem::canonical(site_.Path()).string() + "/aaIndex.htm\n");
-    EXPECT_NE(ReadWhole(site_ / "aaIndex.htm").find("<A href=\"here.htm\"><b>Here</b></A>"), std::string::npos);
+    EXPECT_NE(ReadWhole(site_ / "aaIndex.htm").find("<A href=\"here.htm\"><b>Here</b></A>"),
+              std::string::npos);
 }
 
-TEST_F(CatalogueJobTest, CancelStopsAfterTheCurrentPageAndWritesNothing)
-{
+TEST_F(CatalogueJobTest, CancelStopsAfterTheCurrentPageAndWritesNothing) {
     for (const char* name : {"p1.htm", "p2.htm", "p3.htm", "p4.htm"}) Page(name, name);
     const std::string earlier = site_.Write("aaIndex.htm", "an earlier catalogue\r\n");
     struct Case {
@@ -367,8 +353,7 @@ TEST_F(CatalogueJobTest, CancelStopsAfterTheCurrentPageAndWritesNothing)
     }
 }
 
-TEST_F(CatalogueJobTest, WrittenCatalogueIsNamedOnALineOfItsOwnAndACancelNamesNothing)
-{
+TEST_F(CatalogueJobTest, WrittenCatalogueIsNamedOnALineOfItsOwnAndACancelNamesNothing) {
     for (const char* name : {"p1.htm", "p2.htm"}) Page(name, name);
     struct Case {
         const char* name;
@@ -395,13 +380,14 @@ TEST_F(CatalogueJobTest, WrittenCatalogueIsNamedOnALineOfItsOwnAndACancelNamesNo
         const std::string printed = output.Take();
         const std::string pattern = *c.printed ? site + c.printed : "";
         EXPECT_TRUE(std::regex_match(printed, std::regex(pattern))) << printed;
-        if (!c.cancel) { EXPECT_EQ(printed, job.OutputFile + "\n"); }
+        if (!c.cancel) {
+            EXPECT_EQ(printed, job.OutputFile + "\n");
+        }
         std::filesystem::remove(site_ / "aaIndex.htm");
     }
 }
 
-TEST_F(CatalogueJobTest, PathThatCannotBePrintedIsAnErrorAfterTheCatalogueIsWritten)
-{
+TEST_F(CatalogueJobTest, PathThatCannotBePrintedIsAnErrorAfterTheCatalogueIsWritten) {
     Page("page.htm", "Page");
     const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(full, 0);
@@ -418,8 +404,7 @@ TEST_F(CatalogueJobTest, PathThatCannotBePrintedIsAnErrorAfterTheCatalogueIsWrit
     EXPECT_NE(ReadWhole(site_ / "aaIndex.htm").find("<A href=\"page.htm\">"), std::string::npos);
 }
 
-TEST_F(CatalogueJobTest, CancelBeforeTheBuilderExistsChangesNothing)
-{
+TEST_F(CatalogueJobTest, CancelBeforeTheBuilderExistsChangesNothing) {
     TRecordingFace face;
     TCatalogueJob job(face, {"pause", site_ / "x.htm"});
     job.Cancel();
@@ -427,8 +412,7 @@ TEST_F(CatalogueJobTest, CancelBeforeTheBuilderExistsChangesNothing)
     EXPECT_TRUE(job.RunCatalogue());
 }
 
-TEST_F(CatalogueJobTest, FailuresPassOnAfterTheFaceClosesAndLeaveTheEarlierCatalogueWhole)
-{
+TEST_F(CatalogueJobTest, FailuresPassOnAfterTheFaceClosesAndLeaveTheEarlierCatalogueWhole) {
     Page("page.htm", "Page");
     struct Case {
         const char* name;
@@ -441,7 +425,11 @@ TEST_F(CatalogueJobTest, FailuresPassOnAfterTheFaceClosesAndLeaveTheEarlierCatal
         {"missing footer", [&] { std::filesystem::remove(program_ / "footer.hc"); },
          "Cannot open file " + program_.Path() + "footer.hc"},
         // The catalogue's name is taken by a folder: the replacement cannot land.
-        {"target is a folder", [&] { Settings("OutPutFile=taken.htm\r\n"); std::filesystem::create_directory(site_ / "taken.htm"); },
+        {"target is a folder",
+         [&] {
+             Settings("OutPutFile=taken.htm\r\n");
+             std::filesystem::create_directory(site_ / "taken.htm");
+         },
          "File access denied: " + (site_ / "taken.htm")},
         // The name leads through a regular file: nothing can be created there.
         {"path through a file", [&] { Settings("OutPutFile=page.htm/aaIndex.htm\r\n"); },
@@ -474,8 +462,7 @@ TEST_F(CatalogueJobTest, FailuresPassOnAfterTheFaceClosesAndLeaveTheEarlierCatal
 // Failures of the system's calls while a page is read or the catalogue is
 // written: the error passes on, the earlier catalogue stays whole and
 // nothing is left beside it.
-TEST_F(CatalogueJobTest, FailedReadsAndWritesLeaveTheEarlierCatalogueWholeAndNothingBeside)
-{
+TEST_F(CatalogueJobTest, FailedReadsAndWritesLeaveTheEarlierCatalogueWholeAndNothingBeside) {
     Page("page.htm", "Page");
     const std::string catalogue = site_ / "aaIndex.htm";
     {
@@ -488,7 +475,9 @@ TEST_F(CatalogueJobTest, FailedReadsAndWritesLeaveTheEarlierCatalogueWholeAndNot
     ASSERT_GT(lastWrite, 2u);
 
     std::vector<std::unique_ptr<test::TCallFault>> faults;
-    auto arm = [&faults](const TFault& fault) { faults.push_back(std::make_unique<test::TCallFault>(fault)); };
+    auto arm = [&faults](const TFault& fault) {
+        faults.push_back(std::make_unique<test::TCallFault>(fault));
+    };
     struct Case {
         const char* name;
         std::function<void(TRecordingFace&)> arrange;
@@ -512,12 +501,20 @@ TEST_F(CatalogueJobTest, FailedReadsAndWritesLeaveTheEarlierCatalogueWholeAndNot
          },
          "Disk full: " + catalogue},
         {"rename refused",
-         [&](TRecordingFace& face) { face.OnMessages = [&] { arm({"renameat", 1, TFaultKind::Fail, EACCES}); }; },
+         [&](TRecordingFace& face) {
+             face.OnMessages = [&] { arm({"renameat", 1, TFaultKind::Fail, EACCES}); };
+         },
          "File access denied: " + catalogue},
         // An empty catalogue must not pass for the folder's pages.
-        {"folder cannot be listed", [&](TRecordingFace&) { arm({"fdopendir", 1, TFaultKind::Fail, EACCES}); },
+        {"folder cannot be listed",
+         [&](TRecordingFace&) {
+             arm({"fdopendir", 1, TFaultKind::Fail, EACCES});
+         },
          "File access denied: " + site_.Path()},
-        {"folder listing breaks off", [&](TRecordingFace&) { arm({"readdir", 2, TFaultKind::Fail, EIO}); },
+        {"folder listing breaks off",
+         [&](TRecordingFace&) {
+             arm({"readdir", 2, TFaultKind::Fail, EIO});
+         },
          "I/O error 1117: " + site_.Path()},
     };
     for (const Case& c : cases) {
@@ -544,8 +541,7 @@ TEST_F(CatalogueJobTest, FailedReadsAndWritesLeaveTheEarlierCatalogueWholeAndNot
 
 // A link in the catalogue's place, planted by anyone who may write the
 // folder, is replaced by the catalogue; the file it leads to stays as it was.
-TEST_F(CatalogueJobTest, LinkInTheCataloguesPlaceIsReplacedNotWrittenThrough)
-{
+TEST_F(CatalogueJobTest, LinkInTheCataloguesPlaceIsReplacedNotWrittenThrough) {
     Page("page.htm", "Page");
     ScratchFolder elsewhere;
     const std::string victim = elsewhere.Write("notes.txt", "the user's own notes\n");
@@ -564,8 +560,7 @@ TEST_F(CatalogueJobTest, LinkInTheCataloguesPlaceIsReplacedNotWrittenThrough)
     EXPECT_NE(ReadWhole(site_ / "aaIndex.htm").find("<A href=\"page.htm\">"), std::string::npos);
 }
 
-TEST_F(CatalogueJobTest, UnsavedCatalogueStaysHiddenAndIsNotListedAgain)
-{
+TEST_F(CatalogueJobTest, UnsavedCatalogueStaysHiddenAndIsNotListedAgain) {
     Page("page.htm", "Page");
     Settings("SaveCat=0\r\n");
     std::string first;
@@ -581,19 +576,21 @@ TEST_F(CatalogueJobTest, UnsavedCatalogueStaysHiddenAndIsNotListedAgain)
         EXPECT_EQ(std::count(face.Calls.begin(), face.Calls.end(), "done page.htm"), 1);
         EXPECT_EQ(content.find("<A href=\"$"), std::string::npos) << content;
         char attribute[64] = {};
-        const ssize_t n = ::getxattr(job.OutputFile.c_str(), "user.DOSATTRIB", attribute, sizeof attribute - 1);
+        const ssize_t n =
+            ::getxattr(job.OutputFile.c_str(), "user.DOSATTRIB", attribute, sizeof attribute - 1);
         ASSERT_GT(n, 0) << "no hidden attribute on " << job.OutputFile;
         EXPECT_NE(std::stoul(std::string(attribute, static_cast<size_t>(n)), nullptr, 16) & 0x2, 0u);
-        if (run == 0) first = job.OutputFile;
-        else EXPECT_NE(job.OutputFile, first);
+        if (run == 0)
+            first = job.OutputFile;
+        else
+            EXPECT_NE(job.OutputFile, first);
     }
 }
 
 // A saved catalogue without write permission is one the user protected: the
 // run fails with the error of the creation, as a write in place would, even
 // though the folder would let a new copy be renamed over it.
-TEST_F(CatalogueJobTest, ReadOnlyCatalogueIsNotReplaced)
-{
+TEST_F(CatalogueJobTest, ReadOnlyCatalogueIsNotReplaced) {
     Page("page.htm", "Page");
     const std::string earlier = site_.Write("aaIndex.htm", "protected\r\n");
     ASSERT_EQ(::chmod(earlier.c_str(), 0444), 0);

@@ -129,15 +129,8 @@ TEST_F(SettingsTest, ReadNumberFromTheFile) {
         const char* line;  // the whole key line, or "" for no key at all
         int32_t expected;
     } cases[] = {
-        {"Sort=2", 2},
-        {"Sort = 0x2 ", 2},
-        {"sort=$2", 2},
-        {"Sort=-1", -1},
-        {"Sort=\" 7\"", 7},
-        {"Sort=0x", 3},
-        {"Sort=two", 3},
-        {"Sort=", 3},
-        {"", 3},
+        {"Sort=2", 2},  {"Sort = 0x2 ", 2}, {"sort=$2", 2}, {"Sort=-1", -1}, {"Sort=\" 7\"", 7},
+        {"Sort=0x", 3}, {"Sort=two", 3},    {"Sort=", 3},   {"", 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -185,8 +178,8 @@ TEST_F(SettingsTest, ReadText) {
         {"missing key", "[Options]\r\nSort=1\r\n", "aaIndex.htm", "aaIndex.htm"},
         {"missing section", "[Other]\r\nOutPutFile=site.htm\r\n", "aaIndex.htm", "aaIndex.htm"},
         {"lower-case d stays as it is", "[Options]\r\nOutPutFile=d\r\n", "D", "d"},
-        {"1500 characters read as the first 1023", "[Options]\r\nOutPutFile=" + long1500 + "\r\n", "aaIndex.htm",
-         long1500.substr(0, 1023)},
+        {"1500 characters read as the first 1023", "[Options]\r\nOutPutFile=" + long1500 + "\r\n",
+         "aaIndex.htm", long1500.substr(0, 1023)},
         {"a default longer than the buffer is cut too", "", std::string(1500, 'd'), std::string(1023, 'd')},
     };
     for (const auto& c : cases) {
@@ -242,12 +235,12 @@ TEST_F(SettingsTest, OneOkFromNoFileWritesTheNineLines) {
 }
 
 TEST_F(SettingsTest, WritesKeepTheRestOfAHandEditedFile) {
-    const std::string before =
-        "; my settings\n[OPTIONS]\r\noutputfile = old.htm\r\nprobe=0\n\n[Extra]\rK=v";
+    const std::string before = "; my settings\n[OPTIONS]\r\noutputfile = old.htm\r\nprobe=0\n\n[Extra]\rK=v";
     PutIni(before);
     WriteText(kSettingsSection, "OutPutFile", "new.htm");
     WriteNumber(kSettingsSection, "Sort", 2);
-    EXPECT_EQ(GetIni(), "; my settings\n[OPTIONS]\r\nOutPutFile=new.htm\r\nprobe=0\nSort=2\r\n\n[Extra]\rK=v");
+    EXPECT_EQ(GetIni(),
+              "; my settings\n[OPTIONS]\r\nOutPutFile=new.htm\r\nprobe=0\nSort=2\r\n\n[Extra]\rK=v");
     EXPECT_EQ(ReadNumber(kSettingsSection, "probe", 1), 0);
 }
 

@@ -110,13 +110,16 @@ std::string ExpectedHive(const std::string& fileCommand, const std::string& fold
            "[HKEY_CLASSES_ROOT\\*\\shell\\Quorvel]\r\n"
            "\"EditFlags\"=hex:01,00,00,00\r\n\r\n"
            "[HKEY_CLASSES_ROOT\\*\\shell\\Quorvel\\command]\r\n"
-           "@=\"" + fileCommand + "\"\r\n\r\n"
+           "@=\"" +
+           fileCommand +
+           "\"\r\n\r\n"
            "[HKEY_CLASSES_ROOT\\Directory]\r\n\r\n"
            "[HKEY_CLASSES_ROOT\\Directory\\shell]\r\n\r\n"
            "[HKEY_CLASSES_ROOT\\Directory\\shell\\Quorvel]\r\n"
            "\"EditFlags\"=hex:01,00,00,00\r\n\r\n"
            "[HKEY_CLASSES_ROOT\\Directory\\shell\\Quorvel\\command]\r\n"
-           "@=\"" + folderCommand + "\"\r\n\r\n";
+           "@=\"" +
+           folderCommand + "\"\r\n\r\n";
 }
 
 // The program path as the hive's quoted text form writes it.
@@ -189,7 +192,8 @@ TEST_F(ShellVerbsTest, AnUnwritableHiveFolderFailsAtTheFirstValueAndWritesNothin
     fs::create_directories(dir_ + "data/quorvel");
     // The ordinary user may pass through the scratch tree but not write
     // the hive's folder.
-    for (const std::string& path : {dir_, dir_ + "data", dir_ + "config", programFolder_}) chmod(path.c_str(), 0777);
+    for (const std::string& path : {dir_, dir_ + "data", dir_ + "config", programFolder_})
+        chmod(path.c_str(), 0777);
     chmod((dir_ + "data/quorvel").c_str(), 0555);
     const std::optional<std::string> outcome = test::AsOrdinaryUser([] {
         try {
@@ -223,7 +227,8 @@ Words ExpandDesktopExec(const std::string& exec, const std::string& path) {
         if (exec[i] == '"') {
             quoted = true;
             for (++i; i < exec.size() && exec[i] != '"'; ++i) {
-                if (exec[i] == '\\' && i + 1 < exec.size() && std::string("\"`$\\").find(exec[i + 1]) != std::string::npos)
+                if (exec[i] == '\\' && i + 1 < exec.size() &&
+                    std::string("\"`$\\").find(exec[i + 1]) != std::string::npos)
                     ++i;
                 word += exec[i];
             }
@@ -292,8 +297,8 @@ std::map<std::string, std::string> ThunarCommands(const std::string& xml) {
         std::map<std::string, std::string> commands;
     } state;
     GMarkupParser parser{};
-    parser.start_element = [](GMarkupParseContext*, const gchar* name, const gchar**, const gchar**, gpointer data,
-                              GError**) { static_cast<State*>(data)->element = name; };
+    parser.start_element = [](GMarkupParseContext*, const gchar* name, const gchar**, const gchar**,
+                              gpointer data, GError**) { static_cast<State*>(data)->element = name; };
     parser.end_element = [](GMarkupParseContext*, const gchar* name, gpointer data, GError**) {
         auto* s = static_cast<State*>(data);
         if (std::string(name) == "action") s->commands[s->id] = s->command;
@@ -304,9 +309,11 @@ std::map<std::string, std::string> ThunarCommands(const std::string& xml) {
         if (s->element == "unique-id") s->id.assign(text, size);
         if (s->element == "command") s->command.assign(text, size);
     };
-    GMarkupParseContext* context = g_markup_parse_context_new(&parser, G_MARKUP_DEFAULT_FLAGS, &state, nullptr);
-    const bool ok = g_markup_parse_context_parse(context, xml.data(), static_cast<gssize>(xml.size()), nullptr) &&
-                    g_markup_parse_context_end_parse(context, nullptr);
+    GMarkupParseContext* context =
+        g_markup_parse_context_new(&parser, G_MARKUP_DEFAULT_FLAGS, &state, nullptr);
+    const bool ok =
+        g_markup_parse_context_parse(context, xml.data(), static_cast<gssize>(xml.size()), nullptr) &&
+        g_markup_parse_context_end_parse(context, nullptr);
     g_markup_parse_context_free(context);
     if (!ok) return {{"<not well-formed>", ""}};
     return state.commands;
@@ -341,7 +348,8 @@ TEST_F(ShellVerbsTest, EveryFileManagerHandsTheProgramTheModeWordAndTheWholePath
             {"Dolphin, folder",
              ExpandDesktopExec(DesktopExecOf(paths.KioFolder, "Desktop Action quorvel"), folder), gotFolder},
             {"Caja and PCManFM, file",
-             ExpandDesktopExec(DesktopExecOf(paths.FileManagerAction, "X-Action-Profile file"), page), gotFile},
+             ExpandDesktopExec(DesktopExecOf(paths.FileManagerAction, "X-Action-Profile file"), page),
+             gotFile},
             {"Caja and PCManFM, folder",
              ExpandDesktopExec(DesktopExecOf(paths.FileManagerAction, "X-Action-Profile folder"), folder),
              gotFolder},
@@ -419,7 +427,8 @@ TEST_F(ShellVerbsTest, EveryExportedExecLinePassesTheDesktopEntryValidator) {
             const std::string entry = dir_ + "check.desktop";
             test::WriteFile(entry, "[Desktop Entry]\nType=Application\nName=Check\n" + line + "\n");
             const std::string report = dir_ + "report";
-            const int status = std::system(("desktop-file-validate '" + entry + "' > '" + report + "' 2>&1").c_str());
+            const int status =
+                std::system(("desktop-file-validate '" + entry + "' > '" + report + "' 2>&1").c_str());
             EXPECT_EQ(status, 0) << line << "\n" << test::ReadWhole(report);
             ++checked;
         }
@@ -496,12 +505,13 @@ TEST(ShellVerbOptionTest, RecognisesTheRegisterAndUnregisterOptionsAndRefusesOth
         bool handled;
     };
     const Case cases[] = {
-        {{"--register"}, true},   {{"--register", "--pause"}, true}, {{"--unregister"}, true},
-        {{"cat", "--register"}, false}, {{"--Register"}, false},     {{}, false},
+        {{"--register"}, true},         {{"--register", "--pause"}, true}, {{"--unregister"}, true},
+        {{"cat", "--register"}, false}, {{"--Register"}, false},           {{}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsShellVerbOption(c.arguments), c.handled);
-    for (const std::vector<std::string>& misuse :
-         {std::vector<std::string>{"--register", "--pause", "x"}, {"--unregister", "--pause"}, {"--register", "cat"}}) {
+    for (const std::vector<std::string>& misuse : {std::vector<std::string>{"--register", "--pause", "x"},
+                                                   {"--unregister", "--pause"},
+                                                   {"--register", "cat"}}) {
         EXPECT_EQ(RunShellVerbOption(misuse), 2);
     }
 }

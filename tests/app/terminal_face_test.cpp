@@ -19,8 +19,7 @@ namespace {
 // A pseudo terminal of a given width; the face writes to its slave side.
 class PseudoTerminal {
 public:
-    explicit PseudoTerminal(unsigned short columns)
-    {
+    explicit PseudoTerminal(unsigned short columns) {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
         slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -30,14 +29,12 @@ public:
         ::ioctl(slave_, TIOCSWINSZ, &size);
         ::fcntl(master_, F_SETFL, O_NONBLOCK);
     }
-    ~PseudoTerminal()
-    {
+    ~PseudoTerminal() {
         if (slave_ >= 0) ::close(slave_);
         if (master_ >= 0) ::close(master_);
     }
     int Slave() const { return slave_; }
-    std::string Drain() const
-    {
+    std::string Drain() const {
         std::string text;
         char buffer[4096];
         ssize_t n;
@@ -50,8 +47,7 @@ private:
     int slave_ = -1;
 };
 
-TEST(TerminalFaceTest, DrawsNothingWhenStandardErrorIsNoTerminal)
-{
+TEST(TerminalFaceTest, DrawsNothingWhenStandardErrorIsNoTerminal) {
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
     {
@@ -71,8 +67,7 @@ TEST(TerminalFaceTest, DrawsNothingWhenStandardErrorIsNoTerminal)
     ::close(fds[0]);
 }
 
-TEST(TerminalFaceTest, DrawsOneLineThatFitsTheTerminalAndClearsIt)
-{
+TEST(TerminalFaceTest, DrawsOneLineThatFitsTheTerminalAndClearsIt) {
     PseudoTerminal terminal(40);
     ASSERT_GE(terminal.Slave(), 0);
     TTerminalFace face(terminal.Slave());
@@ -92,11 +87,11 @@ TEST(TerminalFaceTest, DrawsOneLineThatFitsTheTerminalAndClearsIt)
     EXPECT_EQ(terminal.Drain(), "") << "a cleared line is not cleared again";
     // A finished run leaves one line that stays.
     face.ShowSummary();
-    EXPECT_TRUE(std::regex_match(terminal.Drain(), std::regex(R"(Catalogued 2 pages in [0-9]+\.[0-9]{2} s\.\r?\n)")));
+    EXPECT_TRUE(
+        std::regex_match(terminal.Drain(), std::regex(R"(Catalogued 2 pages in [0-9]+\.[0-9]{2} s\.\r?\n)")));
 }
 
-TEST(TerminalFaceTest, SummaryText)
-{
+TEST(TerminalFaceTest, SummaryText) {
     struct Case {
         int pages;
         std::chrono::milliseconds elapsed;
@@ -116,8 +111,7 @@ TEST(TerminalFaceTest, SummaryText)
     }
 }
 
-TEST(TerminalFaceTest, LineText)
-{
+TEST(TerminalFaceTest, LineText) {
     struct Case {
         const char* name;
         int maximum;
@@ -159,8 +153,7 @@ TEST(TerminalFaceTest, LineText)
     }
 }
 
-TEST(TerminalFaceTest, CtrlCReachesTheJobAtTheNextMessageProcessing)
-{
+TEST(TerminalFaceTest, CtrlCReachesTheJobAtTheNextMessageProcessing) {
     TTerminalFace::ResetInterruptForTesting();
     TTerminalFace::InstallInterruptHandler();
     TTerminalFace face(-1);

@@ -18,8 +18,7 @@
 namespace quorvel {
 namespace {
 
-TEST(BitBtnKind, GivesTheCaptionRolesAndGlyphOfItsKind)
-{
+TEST(BitBtnKind, GivesTheCaptionRolesAndGlyphOfItsKind) {
     struct Case {
         TBitBtnKind kind;
         const char* caption;
@@ -27,9 +26,8 @@ TEST(BitBtnKind, GivesTheCaptionRolesAndGlyphOfItsKind)
         bool isCancel;
     };
     const Case cases[] = {
-        {bkOK, "OK", true, false},      {bkCancel, "Cancel", false, true},
-        {bkHelp, "&Help", false, false}, {bkYes, "&Yes", true, false},
-        {bkNo, "&No", false, true},      {bkClose, "&Close", false, false},
+        {bkOK, "OK", true, false},    {bkCancel, "Cancel", false, true}, {bkHelp, "&Help", false, false},
+        {bkYes, "&Yes", true, false}, {bkNo, "&No", false, true},        {bkClose, "&Close", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -56,8 +54,7 @@ TEST(BitBtnKind, GivesTheCaptionRolesAndGlyphOfItsKind)
     }
 }
 
-TEST(BitBtnKind, KeepsTheStoredCaptionOfAFormDescription)
-{
+TEST(BitBtnKind, KeepsTheStoredCaptionOfAFormDescription) {
     TForm form(nullptr);
     TFormReader reader(form);
     auto& stored = reader.Add<TBitBtn>("btStored", &form);
@@ -70,8 +67,7 @@ TEST(BitBtnKind, KeepsTheStoredCaptionOfAFormDescription)
     EXPECT_EQ(bare.Caption(), "OK");
 }
 
-TEST(BitBtnLook, DrawsTheGlyphBesideTheCaption)
-{
+TEST(BitBtnLook, DrawsTheGlyphBesideTheCaption) {
     auto picture = [](TBitBtnKind kind) {
         TBitBtn button(nullptr);
         button.SetKind(kind);
@@ -90,8 +86,7 @@ TEST(BitBtnLook, DrawsTheGlyphBesideTheCaption)
 // by caption.
 class ButtonWindow : public testing::Test {
 protected:
-    ButtonWindow()
-    {
+    ButtonWindow() {
         app.OnShowError = [this](const std::string&, const std::string& text) { errors.push_back(text); };
         form = app.CreateForm<TForm>();
         form->SetBounds(100, 100, 300, 120);
@@ -109,15 +104,13 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(form));
     }
 
-    TBitBtn* Button(TBitBtnKind kind, int top)
-    {
+    TBitBtn* Button(TBitBtnKind kind, int top) {
         auto* button = new TBitBtn(form);
         button->SetParent(form);
         button->SetKind(kind);
         button->SetBounds(150, top, 64, 24);
-        button->OnClick = {this, [this](TComponent* sender) {
-                               clicks.push_back(static_cast<TBitBtn*>(sender)->Caption());
-                           }};
+        button->OnClick = {
+            this, [this](TComponent* sender) { clicks.push_back(static_cast<TBitBtn*>(sender)->Caption()); }};
         return button;
     }
 
@@ -132,8 +125,7 @@ protected:
     std::vector<std::string> errors;
 };
 
-TEST_F(ButtonWindow, EnterAndEscapeClickTheDefaultAndCancelButtons)
-{
+TEST_F(ButtonWindow, EnterAndEscapeClickTheDefaultAndCancelButtons) {
     struct Case {
         const char* name;
         QWidget* focus;
@@ -161,8 +153,7 @@ TEST_F(ButtonWindow, EnterAndEscapeClickTheDefaultAndCancelButtons)
     }
 }
 
-TEST_F(ButtonWindow, AHiddenOrDisabledDefaultButtonTakesNoEnter)
-{
+TEST_F(ButtonWindow, AHiddenOrDisabledDefaultButtonTakesNoEnter) {
     ok->Hide();
     cancel->SetEnabled(false);
     edit->setFocus();
@@ -171,8 +162,7 @@ TEST_F(ButtonWindow, AHiddenOrDisabledDefaultButtonTakesNoEnter)
     EXPECT_TRUE(clicks.empty());
 }
 
-TEST_F(ButtonWindow, TheAcceleratorOfTheCaptionClicksTheButton)
-{
+TEST_F(ButtonWindow, TheAcceleratorOfTheCaptionClicksTheButton) {
     other->SetCaption("O&ther && more");
     EXPECT_EQ(other->text().toStdString(), "O&ther && more");
     edit->setFocus();
@@ -182,8 +172,7 @@ TEST_F(ButtonWindow, TheAcceleratorOfTheCaptionClicksTheButton)
     EXPECT_EQ(clicks, std::vector<std::string>{"O&ther && more"});
 }
 
-TEST_F(ButtonWindow, TabFollowsTheTabOrderAndSkipsButtonsWithoutTabStop)
-{
+TEST_F(ButtonWindow, TabFollowsTheTabOrderAndSkipsButtonsWithoutTabStop) {
     // Made in the order edit, OK, Cancel, Other; tabbed in another.
     cancel->SetTabOrder(0);
     edit->SetTabOrder(1);
@@ -199,8 +188,7 @@ TEST_F(ButtonWindow, TabFollowsTheTabOrderAndSkipsButtonsWithoutTabStop)
     EXPECT_EQ(visited, (std::vector<QWidget*>{edit, other, cancel}));
 }
 
-TEST_F(ButtonWindow, TheHelpKindAsksForTheNearestHelpTopic)
-{
+TEST_F(ButtonWindow, TheHelpKindAsksForTheNearestHelpTopic) {
     std::vector<int> asked;
     app.OnHelp = [&](int context) {
         asked.push_back(context);
@@ -219,8 +207,7 @@ TEST_F(ButtonWindow, TheHelpKindAsksForTheNearestHelpTopic)
     EXPECT_TRUE(clicks.empty());
 }
 
-TEST_F(ButtonWindow, TheCloseKindClosesItsWindowAndAnErrorOfTheClickIsReported)
-{
+TEST_F(ButtonWindow, TheCloseKindClosesItsWindowAndAnErrorOfTheClickIsReported) {
     other->OnClick = {this, [](TComponent*) { throw std::runtime_error("Broken handler"); }};
     other->click();
     EXPECT_EQ(errors, std::vector<std::string>{"Broken handler."});

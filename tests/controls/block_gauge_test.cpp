@@ -27,8 +27,7 @@ public:
     void FullRepaint() { TBlockGauge::Paint(); }
 
 protected:
-    void Paint() override
-    {
+    void Paint() override {
         ++paints;
         TBlockGauge::Paint();
     }
@@ -36,8 +35,7 @@ protected:
 
 // The gauge of the progress window: 175 x 15, lowered two-ring frame,
 // blocks of 15, range 0 to 3.
-std::unique_ptr<CountingGauge> ProgressWindowGauge()
-{
+std::unique_ptr<CountingGauge> ProgressWindowGauge() {
     auto gauge = std::make_unique<CountingGauge>(nullptr);
     gauge->SetBounds(8, 40, 175, 15);
     gauge->SetMaxValue(3);
@@ -47,8 +45,7 @@ std::unique_ptr<CountingGauge> ProgressWindowGauge()
 
 QRgb Rgb(TColor color) { return ColorToQColor(color).rgb(); }
 
-std::string Hex(QRgb rgb)
-{
+std::string Hex(QRgb rgb) {
     std::ostringstream out;
     out << std::hex << (rgb & 0xFFFFFFu);
     return out.str();
@@ -56,12 +53,10 @@ std::string Hex(QRgb rgb)
 
 // The separator columns of the progress window's full bar (columns 3 to
 // 170) for a block width.
-std::set<int> SeparatorColumns(int blockWidth)
-{
+std::set<int> SeparatorColumns(int blockWidth) {
     std::set<int> columns;
     for (int c = 3; c <= 170; ++c) {
-        if (c % blockWidth == 2)
-            columns.insert(c);
+        if (c % blockWidth == 2) columns.insert(c);
     }
     return columns;
 }
@@ -71,9 +66,7 @@ std::set<int> SeparatorColumns(int blockWidth)
 // polygon) to barEnd; separators are BackColor; everything else is
 // BackColor. The spread of the wide pens is Qt's raster rule: a 2-pixel line
 // at column s covers s - 1 and s, a 3-pixel line s - 1 to s + 1.
-std::string BarRowMismatches(const TBlockGauge& gauge, int row, int barEnd,
-                             const std::set<int>& separators)
-{
+std::string BarRowMismatches(const TBlockGauge& gauge, int row, int barEnd, const std::set<int>& separators) {
     const QImage& image = gauge.Picture();
     const int inset = gauge.Inset();
     const int frame = gauge.FrameWidth();
@@ -83,24 +76,20 @@ std::string BarRowMismatches(const TBlockGauge& gauge, int row, int barEnd,
     std::ostringstream out;
     for (int x = frame; x < gauge.width() - frame; ++x) {
         bool inBar = barEnd > inset && x >= inset - 1 && x <= barEnd;
-        for (int s : separators)
-            inBar = inBar && !(x >= s - 1 && x <= s + spreadRight);
+        for (int s : separators) inBar = inBar && !(x >= s - 1 && x <= s + spreadRight);
         const QRgb want = inBar ? fore : back;
         const QRgb got = image.pixel(x, row) & 0xFFFFFFu;
-        if (got != want)
-            out << " x=" << x << " got " << Hex(got) << " want " << Hex(want);
+        if (got != want) out << " x=" << x << " got " << Hex(got) << " want " << Hex(want);
     }
     return out.str();
 }
 
-bool SamePicture(const TBlockGauge& a, const TBlockGauge& b)
-{
+bool SamePicture(const TBlockGauge& a, const TBlockGauge& b) {
     return a.Picture().convertToFormat(QImage::Format_RGB32) ==
            b.Picture().convertToFormat(QImage::Format_RGB32);
 }
 
-TEST(BlockGauge, StepsOfTheProgressWindowEndAtTheWorkedColumns)
-{
+TEST(BlockGauge, StepsOfTheProgressWindowEndAtTheWorkedColumns) {
     struct Step {
         int progress;
         int barEnd;
@@ -127,8 +116,7 @@ TEST(BlockGauge, StepsOfTheProgressWindowEndAtTheWorkedColumns)
     EXPECT_EQ(gauge->paints, 0) << "a progress step repaints only its span";
 }
 
-TEST(BlockGauge, StepByStepPictureEqualsAFullRepaint)
-{
+TEST(BlockGauge, StepByStepPictureEqualsAFullRepaint) {
     struct Change {
         int from;
         int to;
@@ -147,8 +135,7 @@ TEST(BlockGauge, StepByStepPictureEqualsAFullRepaint)
     }
 }
 
-TEST(BlockGauge, EveryStepUpAndDownLooksLikeAFullRepaint)
-{
+TEST(BlockGauge, EveryStepUpAndDownLooksLikeAFullRepaint) {
     // With MaxValue 170 each step moves the end by one column, so the old
     // end meets every column of a block, also the one right of a separator.
     // (With the 3-pixel separators of gLarge, a separator two columns left of
@@ -165,10 +152,8 @@ TEST(BlockGauge, EveryStepUpAndDownLooksLikeAFullRepaint)
                 g->SetGap(gap);
             }
             std::vector<int> path;
-            for (int p = 1; p <= max; ++p)
-                path.push_back(p);
-            for (int p = max - 1; p >= 0; --p)
-                path.push_back(p);
+            for (int p = 1; p <= max; ++p) path.push_back(p);
+            for (int p = max - 1; p >= 0; --p) path.push_back(p);
             for (int p : path) {
                 stepped->SetProgress(p);
                 whole->SetProgress(p);
@@ -179,16 +164,14 @@ TEST(BlockGauge, EveryStepUpAndDownLooksLikeAFullRepaint)
     }
 }
 
-TEST(BlockGauge, LoweringProgressPaintsTheRestInBackColor)
-{
+TEST(BlockGauge, LoweringProgressPaintsTheRestInBackColor) {
     auto gauge = ProgressWindowGauge();
     gauge->SetProgress(3);
     gauge->SetProgress(1);
     EXPECT_EQ(BarRowMismatches(*gauge, 7, 60, {17, 32, 47}), "");
 }
 
-TEST(BlockGauge, InvalidValuesChangeNeitherStateNorPicture)
-{
+TEST(BlockGauge, InvalidValuesChangeNeitherStateNorPicture) {
     struct Case {
         const char* what;
         std::function<void(TBlockGauge&)> act;
@@ -217,8 +200,7 @@ TEST(BlockGauge, InvalidValuesChangeNeitherStateNorPicture)
     }
 }
 
-TEST(BlockGauge, AdvanceAtMaxValueDoesNothing)
-{
+TEST(BlockGauge, AdvanceAtMaxValueDoesNothing) {
     auto gauge = ProgressWindowGauge();
     gauge->SetProgress(3);
     const QImage before = gauge->Picture().copy();
@@ -227,8 +209,7 @@ TEST(BlockGauge, AdvanceAtMaxValueDoesNothing)
     EXPECT_TRUE(gauge->Picture() == before);
 }
 
-TEST(BlockGauge, BlockWidthLimitsAreAccepted)
-{
+TEST(BlockGauge, BlockWidthLimitsAreAccepted) {
     for (int width : {5, 50}) {
         auto gauge = ProgressWindowGauge();
         gauge->SetProgress(3);
@@ -240,8 +221,7 @@ TEST(BlockGauge, BlockWidthLimitsAreAccepted)
     }
 }
 
-TEST(BlockGauge, OnlyAChangedValueRepaints)
-{
+TEST(BlockGauge, OnlyAChangedValueRepaints) {
     struct Case {
         const char* what;
         std::function<void(TBlockGauge&)> same;
@@ -253,10 +233,8 @@ TEST(BlockGauge, OnlyAChangedValueRepaints)
          [](TBlockGauge& g) { g.SetForeColor(clGray); }},
         {"BackColor", [](TBlockGauge& g) { g.SetBackColor(clBtnFace); },
          [](TBlockGauge& g) { g.SetBackColor(clSilver); }},
-        {"MinValue", [](TBlockGauge& g) { g.SetMinValue(0); },
-         [](TBlockGauge& g) { g.SetMinValue(-3); }},
-        {"MaxValue", [](TBlockGauge& g) { g.SetMaxValue(3); },
-         [](TBlockGauge& g) { g.SetMaxValue(6); }},
+        {"MinValue", [](TBlockGauge& g) { g.SetMinValue(0); }, [](TBlockGauge& g) { g.SetMinValue(-3); }},
+        {"MaxValue", [](TBlockGauge& g) { g.SetMaxValue(3); }, [](TBlockGauge& g) { g.SetMaxValue(6); }},
         {"BlockWidth", [](TBlockGauge& g) { g.SetBlockWidth(15); },
          [](TBlockGauge& g) { g.SetBlockWidth(10); }},
         {"BorderStyle", [](TBlockGauge& g) { g.SetBorderStyle(gaLowered); },
@@ -279,8 +257,7 @@ TEST(BlockGauge, OnlyAChangedValueRepaints)
     }
 }
 
-TEST(BlockGauge, SameProgressDrawsNothing)
-{
+TEST(BlockGauge, SameProgressDrawsNothing) {
     auto gauge = ProgressWindowGauge();
     gauge->SetProgress(2);
     QImage& picture = const_cast<QImage&>(gauge->Picture());
@@ -291,8 +268,7 @@ TEST(BlockGauge, SameProgressDrawsNothing)
     EXPECT_EQ(picture.pixel(100, 7) & 0xFFFFFFu, qRgb(1, 2, 3) & 0xFFFFFFu);
 }
 
-TEST(BlockGauge, InsetAndFrameFollowBorderStyleAndWidthInEitherOrder)
-{
+TEST(BlockGauge, InsetAndFrameFollowBorderStyleAndWidthInEitherOrder) {
     struct Border {
         TGaugeBorderStyle style;
         TGaugeBorderWidth width;
@@ -300,15 +276,15 @@ TEST(BlockGauge, InsetAndFrameFollowBorderStyleAndWidthInEitherOrder)
         int frame;
     };
     const Border borders[] = {
-        {gaNone, bwThin, 2, 0},    {gaNone, bwLarge, 2, 0},   {gaLowered, bwThin, 3, 1},
+        {gaNone, bwThin, 2, 0},     {gaNone, bwLarge, 2, 0},  {gaLowered, bwThin, 3, 1},
         {gaLowered, bwLarge, 4, 2}, {gaRaised, bwThin, 3, 1}, {gaRaised, bwLarge, 4, 2},
     };
     for (const Border& start : borders) {
         for (const Border& target : borders) {
             for (bool styleFirst : {true, false}) {
-                SCOPED_TRACE(std::to_string(start.style) + "/" + std::to_string(start.width) +
-                             " -> " + std::to_string(target.style) + "/" +
-                             std::to_string(target.width) + (styleFirst ? " style first" : " width first"));
+                SCOPED_TRACE(std::to_string(start.style) + "/" + std::to_string(start.width) + " -> " +
+                             std::to_string(target.style) + "/" + std::to_string(target.width) +
+                             (styleFirst ? " style first" : " width first"));
                 auto gauge = ProgressWindowGauge();
                 gauge->SetBorderStyle(start.style);
                 gauge->SetBorderWidth(start.width);
@@ -327,8 +303,7 @@ TEST(BlockGauge, InsetAndFrameFollowBorderStyleAndWidthInEitherOrder)
     }
 }
 
-TEST(BlockGauge, FrameRingsHaveTheirFixedColours)
-{
+TEST(BlockGauge, FrameRingsHaveTheirFixedColours) {
     const QRgb gray = qRgb(0x80, 0x80, 0x80);
     const QRgb white = qRgb(0xFF, 0xFF, 0xFF);
     const QRgb back = Rgb(clBtnFace);
@@ -344,19 +319,34 @@ TEST(BlockGauge, FrameRingsHaveTheirFixedColours)
     // 175 x 15: the outer ring runs along column 0 and 174 and rows 0 and
     // 14; the second along 1, 173, 1 and 13.
     const Case cases[] = {
-        {gaLowered, bwLarge,
-         {{0, 0, gray}, {0, 7, gray}, {80, 0, gray}, {173, 0, gray}, {174, 0, white},
-          {174, 7, white}, {80, 14, white}, {0, 14, white}, {174, 14, white},
-          {1, 1, gray}, {1, 7, gray}, {80, 1, gray}, {172, 1, gray}, {173, 1, white},
-          {173, 7, white}, {80, 13, white}, {1, 13, white},
-          {2, 2, back}, {2, 7, back}, {172, 12, back}}},
-        {gaRaised, bwLarge,
-         {{0, 0, white}, {0, 7, white}, {80, 0, white}, {174, 0, gray}, {174, 7, gray},
-          {80, 14, gray}, {0, 14, gray}, {1, 1, white}, {173, 7, gray}, {80, 13, gray},
+        {gaLowered, bwLarge, {{0, 0, gray},     {0, 7, gray},    {80, 0, gray},   {173, 0, gray},
+                              {174, 0, white},  {174, 7, white}, {80, 14, white}, {0, 14, white},
+                              {174, 14, white}, {1, 1, gray},    {1, 7, gray},    {80, 1, gray},
+                              {172, 1, gray},   {173, 1, white}, {173, 7, white}, {80, 13, white},
+                              {1, 13, white},   {2, 2, back},    {2, 7, back},    {172, 12, back}}},
+        {gaRaised,
+         bwLarge,
+         {{0, 0, white},
+          {0, 7, white},
+          {80, 0, white},
+          {174, 0, gray},
+          {174, 7, gray},
+          {80, 14, gray},
+          {0, 14, gray},
+          {1, 1, white},
+          {173, 7, gray},
+          {80, 13, gray},
           {2, 2, back}}},
-        {gaLowered, bwThin,
-         {{0, 0, gray}, {0, 7, gray}, {174, 0, white}, {0, 14, white}, {174, 7, white},
-          {1, 1, back}, {1, 7, back}, {173, 13, back}}},
+        {gaLowered,
+         bwThin,
+         {{0, 0, gray},
+          {0, 7, gray},
+          {174, 0, white},
+          {0, 14, white},
+          {174, 7, white},
+          {1, 1, back},
+          {1, 7, back},
+          {173, 13, back}}},
         {gaNone, bwLarge, {{0, 0, back}, {0, 7, back}, {174, 14, back}, {1, 1, back}}},
     };
     for (const Case& c : cases) {
@@ -370,8 +360,7 @@ TEST(BlockGauge, FrameRingsHaveTheirFixedColours)
     }
 }
 
-TEST(BlockGauge, EqualMinAndMaxDrawNoBar)
-{
+TEST(BlockGauge, EqualMinAndMaxDrawNoBar) {
     struct Case {
         int progress;
         int bound;
@@ -390,8 +379,7 @@ TEST(BlockGauge, EqualMinAndMaxDrawNoBar)
     }
 }
 
-TEST(BlockGauge, ScaleProgressTruncatesTowardZero)
-{
+TEST(BlockGauge, ScaleProgressTruncatesTowardZero) {
     struct Case {
         int max, progress;
         int minAfter;  // MinValue set after Progress, so Progress may lie below it
@@ -400,12 +388,12 @@ TEST(BlockGauge, ScaleProgressTruncatesTowardZero)
         int expected;
     };
     const Case cases[] = {
-        {3, 1, 0, 170, 3, 56},    // one third of 170 is 56, not 57
-        {3, 2, 0, 170, 3, 113},   // 113.33
+        {3, 1, 0, 170, 3, 56},   // one third of 170 is 56, not 57
+        {3, 2, 0, 170, 3, 113},  // 113.33
         {3, 3, 0, 170, 3, 170},
-        {7, 5, 0, 170, 7, 121},   // 121.43
-        {3, 0, 0, 170, 0, 0},     // an empty range
-        {3, 1, 2, 170, 3, -56},   // -56.67 goes to -56, not -57
+        {7, 5, 0, 170, 7, 121},  // 121.43
+        {3, 0, 0, 170, 0, 0},    // an empty range
+        {3, 1, 2, 170, 3, -56},  // -56.67 goes to -56, not -57
         {3, 1, 3, 170, 4, -85},
         // A range whose product would not fit 32 bits.
         {100000000, 50000000, 0, 170, 100000000, 85},
@@ -422,8 +410,7 @@ TEST(BlockGauge, ScaleProgressTruncatesTowardZero)
     }
 }
 
-TEST(BlockGauge, MaxValueLoweredBelowProgressShowsAFullBar)
-{
+TEST(BlockGauge, MaxValueLoweredBelowProgressShowsAFullBar) {
     auto gauge = ProgressWindowGauge();
     gauge->SetProgress(2);
     gauge->SetMaxValue(1);
@@ -433,8 +420,7 @@ TEST(BlockGauge, MaxValueLoweredBelowProgressShowsAFullBar)
     EXPECT_EQ(BarRowMismatches(*gauge, 7, 170, separators), "");
 }
 
-TEST(BlockGauge, ProgressBelowARaisedMinValueLeavesTheFrameWhole)
-{
+TEST(BlockGauge, ProgressBelowARaisedMinValueLeavesTheFrameWhole) {
     // A long range makes the scaled value a small negative number; the bar
     // is empty and the frame untouched.
     auto gauge = ProgressWindowGauge();
@@ -447,8 +433,7 @@ TEST(BlockGauge, ProgressBelowARaisedMinValueLeavesTheFrameWhole)
     EXPECT_TRUE(SamePicture(*gauge, *fresh));
 }
 
-TEST(BlockGauge, ALongRangeFillsInProportion)
-{
+TEST(BlockGauge, ALongRangeFillsInProportion) {
     auto gauge = ProgressWindowGauge();
     gauge->SetMaxValue(100000000);
     gauge->SetProgress(50000000);
@@ -457,8 +442,7 @@ TEST(BlockGauge, ALongRangeFillsInProportion)
     EXPECT_EQ(gauge->DrawnTo(), 170);
 }
 
-TEST(BlockGauge, ANewGaugeHasItsDocumentedDefaults)
-{
+TEST(BlockGauge, ANewGaugeHasItsDocumentedDefaults) {
     TBlockGauge gauge(nullptr);
     EXPECT_EQ(gauge.Width(), 100);
     EXPECT_EQ(gauge.Height(), 18);
@@ -479,8 +463,7 @@ TEST(BlockGauge, ANewGaugeHasItsDocumentedDefaults)
     EXPECT_EQ(Hex(gauge.Picture().pixel(50, 9)), Hex(Rgb(clBtnFace)));
 }
 
-TEST(BlockGauge, LargeGapWidensTheSeparators)
-{
+TEST(BlockGauge, LargeGapWidensTheSeparators) {
     auto gauge = ProgressWindowGauge();
     gauge->SetGap(gLarge);
     gauge->SetProgress(3);
@@ -488,8 +471,7 @@ TEST(BlockGauge, LargeGapWidensTheSeparators)
     EXPECT_EQ(BarRowMismatches(*gauge, 7, 170, separators), "");
 }
 
-TEST(BlockGauge, WhileLoadingSettersOnlyStoreAndLoadedPaintsOnce)
-{
+TEST(BlockGauge, WhileLoadingSettersOnlyStoreAndLoadedPaintsOnce) {
     QWidget form;
     TComponent owner(nullptr);
     CountingGauge* gauge = nullptr;
@@ -514,8 +496,7 @@ TEST(BlockGauge, WhileLoadingSettersOnlyStoreAndLoadedPaintsOnce)
 
 // What the window shows of the gauge now, taken from the window's own
 // surface rather than painted afresh.
-QImage OnScreen(QWidget& window, const TBlockGauge& gauge)
-{
+QImage OnScreen(QWidget& window, const TBlockGauge& gauge) {
     QScreen* screen = window.screen();
     const QRect area = gauge.geometry();
     return screen->grabWindow(window.winId(), area.x(), area.y(), area.width(), area.height())
@@ -523,8 +504,7 @@ QImage OnScreen(QWidget& window, const TBlockGauge& gauge)
         .convertToFormat(QImage::Format_RGB32);
 }
 
-TEST(BlockGauge, AfterEveryStepTheScreenShowsThePicture)
-{
+TEST(BlockGauge, AfterEveryStepTheScreenShowsThePicture) {
     // Steps up one column at a time and back down in long strides, so that
     // a lowering step also paints again the blocks left of its new end.
     struct Case {
@@ -533,10 +513,8 @@ TEST(BlockGauge, AfterEveryStepTheScreenShowsThePicture)
         std::vector<int> path;
     };
     std::vector<int> upAndDown;
-    for (int p = 1; p <= 170; ++p)
-        upAndDown.push_back(p);
-    for (int p : {150, 120, 119, 100, 61, 60, 30, 3, 0})
-        upAndDown.push_back(p);
+    for (int p = 1; p <= 170; ++p) upAndDown.push_back(p);
+    for (int p : {150, 120, 119, 100, 61, 60, 30, 3, 0}) upAndDown.push_back(p);
     const Case cases[] = {
         {gLarge, 170, upAndDown},
         {gThin, 170, upAndDown},
@@ -556,16 +534,14 @@ TEST(BlockGauge, AfterEveryStepTheScreenShowsThePicture)
         QCoreApplication::processEvents();
         for (int p : c.path) {
             gauge->SetProgress(p);
-            ASSERT_TRUE(OnScreen(window, *gauge) ==
-                        gauge->Picture().convertToFormat(QImage::Format_RGB32))
+            ASSERT_TRUE(OnScreen(window, *gauge) == gauge->Picture().convertToFormat(QImage::Format_RGB32))
                 << "after the step to " << p;
         }
         delete gauge;
     }
 }
 
-TEST(BlockGauge, AStepAfterTheWidgetWasResizedDrawsTheWholeGauge)
-{
+TEST(BlockGauge, AStepAfterTheWidgetWasResizedDrawsTheWholeGauge) {
     // A layout or the window system may resize the widget directly; the
     // next step must not draw its bar onto a picture that holds nothing else.
     for (bool shown : {false, true}) {
@@ -576,8 +552,7 @@ TEST(BlockGauge, AStepAfterTheWidgetWasResizedDrawsTheWholeGauge)
         gauge->SetParent(&window);
         gauge->SetBounds(8, 40, 175, 15);
         gauge->SetMaxValue(3);
-        if (shown)
-            window.show();
+        if (shown) window.show();
         gauge->SetProgress(1);
         gauge->resize(120, 20);
         gauge->SetProgress(2);
@@ -590,8 +565,7 @@ TEST(BlockGauge, AStepAfterTheWidgetWasResizedDrawsTheWholeGauge)
     }
 }
 
-TEST(BlockGauge, TheScreenShowsThePicture)
-{
+TEST(BlockGauge, TheScreenShowsThePicture) {
     QWidget window;
     window.resize(200, 80);
     auto* gauge = new TBlockGauge(nullptr);

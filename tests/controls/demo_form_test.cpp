@@ -14,11 +14,9 @@
 namespace quorvel {
 namespace {
 
-TEST(ControlsDemo, SavesAPictureOfTheControls)
-{
+TEST(ControlsDemo, SavesAPictureOfTheControls) {
     const QByteArray path = qgetenv("QUORVEL_DEMO_PNG");
-    if (path.isEmpty())
-        GTEST_SKIP() << "QUORVEL_DEMO_PNG is not set";
+    if (path.isEmpty()) GTEST_SKIP() << "QUORVEL_DEMO_PNG is not set";
 
     TForm form(nullptr);
     form.SetCaption("Controls");
@@ -44,8 +42,7 @@ TEST(ControlsDemo, SavesAPictureOfTheControls)
         gauge->SetBorderStyle(g.style);
         gauge->SetBorderWidth(g.width);
         gauge->SetGap(g.gap);
-        for (int i = 0; i < g.progress; ++i)
-            gauge->Advance(1);
+        for (int i = 0; i < g.progress; ++i) gauge->Advance(1);
         top += 24;
     }
     struct EditCase {
@@ -56,10 +53,8 @@ TEST(ControlsDemo, SavesAPictureOfTheControls)
         bool enabled;
     };
     const EditCase edits[] = {
-        {"edTop", lpTop, 300, 40, "Sav&ed Catalogue", true},
-        {"edLeft", lpLeft, 300, 100, "Left", true},
-        {"edBottom", lpBottom, 300, 160, "Bottom", true},
-        {"edRight", lpRight, 300, 240, "Right", true},
+        {"edTop", lpTop, 300, 40, "Sav&ed Catalogue", true}, {"edLeft", lpLeft, 300, 100, "Left", true},
+        {"edBottom", lpBottom, 300, 160, "Bottom", true},    {"edRight", lpRight, 300, 240, "Right", true},
         {"edDisabled", lpTop, 40, 270, "Disabled", false},
     };
     for (const EditCase& e : edits) {

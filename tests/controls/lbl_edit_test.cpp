@@ -24,8 +24,7 @@ class LabelledEditTest : public testing::Test {
 protected:
     TForm form{nullptr};
 
-    TLblEdit* MakeEdit(const std::string& name = "edA")
-    {
+    TLblEdit* MakeEdit(const std::string& name = "edA") {
         auto* edit = new TLblEdit(&form);
         edit->SetParent(&form);
         edit->SetName(name);
@@ -36,8 +35,7 @@ protected:
     // A label of 85 x 13 that does not size itself.
     template <class Label = TEnhLabel>
     Label* MakeLabel(const std::string& name, const std::string& caption, TComponent* owner = nullptr,
-                     QWidget* parent = nullptr)
-    {
+                     QWidget* parent = nullptr) {
         auto* label = new Label(owner ? owner : &form);
         label->SetParent(parent ? parent : &form);
         label->SetName(name);
@@ -54,11 +52,13 @@ struct Placement {
     int top;
 };
 
-TEST_F(LabelledEditTest, PlacesTheLabelOnEachSide)
-{
+TEST_F(LabelledEditTest, PlacesTheLabelOnEachSide) {
     // Edit 38, 235, 103 x 21; label 85 x 13; margin 4.
     const Placement placements[] = {
-        {lpTop, 38, 218}, {lpLeft, -51, 238}, {lpBottom, 38, 260}, {lpRight, 145, 238},
+        {lpTop, 38, 218},
+        {lpLeft, -51, 238},
+        {lpBottom, 38, 260},
+        {lpRight, 145, 238},
     };
     for (const Placement& p : placements) {
         SCOPED_TRACE("LabelPos " + std::to_string(p.pos));
@@ -82,8 +82,7 @@ TEST_F(LabelledEditTest, PlacesTheLabelOnEachSide)
     }
 }
 
-TEST_F(LabelledEditTest, ACustomPlacedLabelStaysPut)
-{
+TEST_F(LabelledEditTest, ACustomPlacedLabelStaysPut) {
     TLblEdit* edit = MakeEdit();
     TEnhLabel* label = MakeLabel("el_edA", "Name:");
     edit->SetLabelComponent(label);
@@ -95,8 +94,7 @@ TEST_F(LabelledEditTest, ACustomPlacedLabelStaysPut)
     EXPECT_EQ(label->Top(), 20);
 }
 
-TEST_F(LabelledEditTest, LabelTextManagesTheColon)
-{
+TEST_F(LabelledEditTest, LabelTextManagesTheColon) {
     struct Case {
         bool colon;
         std::string written;
@@ -124,8 +122,7 @@ TEST_F(LabelledEditTest, LabelTextManagesTheColon)
     }
 }
 
-TEST_F(LabelledEditTest, WritingLabelTextMakesAPlacedEnhancedLabel)
-{
+TEST_F(LabelledEditTest, WritingLabelTextMakesAPlacedEnhancedLabel) {
     TLblEdit* edit = MakeEdit();
     EXPECT_EQ(edit->LabelText(), "");
     edit->SetLabelText("Name");
@@ -146,8 +143,7 @@ TEST_F(LabelledEditTest, WritingLabelTextMakesAPlacedEnhancedLabel)
     EXPECT_EQ(label->Left(), 38 - metrics.horizontalAdvance("A much longer name:") - 8);
 }
 
-TEST_F(LabelledEditTest, SwitchingLabelColonAddsOrDropsTheColon)
-{
+TEST_F(LabelledEditTest, SwitchingLabelColonAddsOrDropsTheColon) {
     TLblEdit* edit = MakeEdit();
     edit->SetLabelText("Name");
     ASSERT_EQ(edit->LabelComponent()->Caption(), "Name:");
@@ -159,8 +155,7 @@ TEST_F(LabelledEditTest, SwitchingLabelColonAddsOrDropsTheColon)
     EXPECT_EQ(edit->LabelText(), "Name");
 }
 
-TEST_F(LabelledEditTest, RenamingTheEditRenamesOnlyItsOwnLabelName)
-{
+TEST_F(LabelledEditTest, RenamingTheEditRenamesOnlyItsOwnLabelName) {
     struct Case {
         std::string labelName;
         std::string afterRename;
@@ -183,8 +178,7 @@ TEST_F(LabelledEditTest, RenamingTheEditRenamesOnlyItsOwnLabelName)
     }
 }
 
-TEST_F(LabelledEditTest, AttachingALabelAtRunTimeKeepsItWhereItIs)
-{
+TEST_F(LabelledEditTest, AttachingALabelAtRunTimeKeepsItWhereItIs) {
     struct Case {
         std::string caption;
         bool colon;
@@ -212,8 +206,7 @@ TEST_F(LabelledEditTest, AttachingALabelAtRunTimeKeepsItWhereItIs)
     }
 }
 
-TEST_F(LabelledEditTest, MismatchedLabelsRaiseTheirErrors)
-{
+TEST_F(LabelledEditTest, MismatchedLabelsRaiseTheirErrors) {
     TLblEdit* edit = MakeEdit();
     TEnhLabel* own = MakeLabel("el_edA", "Name:");
     edit->SetLabelComponent(own);
@@ -247,8 +240,7 @@ TEST_F(LabelledEditTest, MismatchedLabelsRaiseTheirErrors)
     delete own;
 }
 
-TEST(LabeledControlError, MessagesByCode)
-{
+TEST(LabeledControlError, MessagesByCode) {
     struct Case {
         int code;
         const char* message;
@@ -266,8 +258,7 @@ TEST(LabeledControlError, MessagesByCode)
     }
 }
 
-TEST_F(LabelledEditTest, ALabelServingAnotherEditLeavesThisOneWithout)
-{
+TEST_F(LabelledEditTest, ALabelServingAnotherEditLeavesThisOneWithout) {
     TLblEdit* edA = MakeEdit("edA");
     TLblEdit* edB = MakeEdit("edB");
     edB->SetBounds(38, 300, 103, 21);
@@ -290,8 +281,7 @@ TEST_F(LabelledEditTest, ALabelServingAnotherEditLeavesThisOneWithout)
     EXPECT_EQ(shared->Top(), 400 - 13 - 8);
 }
 
-TEST_F(LabelledEditTest, ALabelLetGoOfOutlivesItsEdit)
-{
+TEST_F(LabelledEditTest, ALabelLetGoOfOutlivesItsEdit) {
     TLblEdit* edit = MakeEdit();
     edit->SetLabelText("Name");
     QPointer<TLabel> label = edit->LabelComponent();
@@ -306,8 +296,7 @@ TEST_F(LabelledEditTest, ALabelLetGoOfOutlivesItsEdit)
     EXPECT_EQ(label->Width(), 200);
 }
 
-TEST(LabelledEditAlone, EditAndLabelHearOfEachOthersEndWhenNoFormOwnsThem)
-{
+TEST(LabelledEditAlone, EditAndLabelHearOfEachOthersEndWhenNoFormOwnsThem) {
     // No owner tells these two of each other's end: only their own links do.
     // The edit letting go of its label must not cut the label's link to its
     // focus control, nor the label changing its focus control cut the edit's
@@ -344,8 +333,7 @@ TEST(LabelledEditAlone, EditAndLabelHearOfEachOthersEndWhenNoFormOwnsThem)
     }
 }
 
-TEST_F(LabelledEditTest, DisablingTheEditGivesAnEnhancedLabelTheDisabledLook)
-{
+TEST_F(LabelledEditTest, DisablingTheEditGivesAnEnhancedLabelTheDisabledLook) {
     TLblEdit* edit = MakeEdit();
     edit->SetLabelText("Name");
     auto* label = dynamic_cast<TEnhLabel*>(edit->LabelComponent());
@@ -358,8 +346,7 @@ TEST_F(LabelledEditTest, DisablingTheEditGivesAnEnhancedLabelTheDisabledLook)
     EXPECT_TRUE(label->Enabled());
     EXPECT_TRUE(label->DisabledLook());
     EXPECT_EQ(label->FontColor(), clBtnShadow);
-    EXPECT_EQ(label->palette().color(QPalette::Active, QPalette::WindowText),
-              ColorToQColor(clBtnShadow));
+    EXPECT_EQ(label->palette().color(QPalette::Active, QPalette::WindowText), ColorToQColor(clBtnShadow));
     label->SetDisabledColor(clGray);
     EXPECT_EQ(label->FontColor(), clGray);
     QTest::mouseClick(label, Qt::LeftButton);
@@ -373,8 +360,7 @@ TEST_F(LabelledEditTest, DisablingTheEditGivesAnEnhancedLabelTheDisabledLook)
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(LabelledEditTest, APlainLabelIsDisabledInstead)
-{
+TEST_F(LabelledEditTest, APlainLabelIsDisabledInstead) {
     TLblEdit* edit = MakeEdit();
     TLabel* label = MakeLabel<TLabel>("el_edA", "Name:");
     edit->SetLabelComponent(label);
@@ -385,24 +371,22 @@ TEST_F(LabelledEditTest, APlainLabelIsDisabledInstead)
     EXPECT_TRUE(label->Enabled());
 }
 
-TEST_F(LabelledEditTest, TheEnhancedLabelReportsEverySetBoundsAndTextChange)
-{
+TEST_F(LabelledEditTest, TheEnhancedLabelReportsEverySetBoundsAndTextChange) {
     TEnhLabel* label = MakeLabel("Caption1", "Name:");
     std::vector<TComponent*> senders;
     label->OnLayoutChange = {nullptr, [&](TComponent* sender) { senders.push_back(sender); }};
     label->SetBounds(300, 20, 85, 13);  // unchanged
     label->SetBounds(300, 20, 85, 13);
-    label->SetCaption("Other:");        // AutoSize off: reported directly
-    label->SetFontColor(clMaroon);      // a font change
+    label->SetCaption("Other:");    // AutoSize off: reported directly
+    label->SetFontColor(clMaroon);  // a font change
     EXPECT_EQ(senders, (std::vector<TComponent*>{label, label, label, label}));
     senders.clear();
-    label->SetAutoSize(true);           // the new size goes through SetBounds
+    label->SetAutoSize(true);  // the new size goes through SetBounds
     label->SetCaption("Longer caption:");
     EXPECT_EQ(senders.size(), 2u);
 }
 
-TEST_F(LabelledEditTest, HidingAndShowingTheEditTakeTheLabelAlong)
-{
+TEST_F(LabelledEditTest, HidingAndShowingTheEditTakeTheLabelAlong) {
     TLblEdit* edit = MakeEdit();
     TEnhLabel* label = MakeLabel("el_edA", "Name:");
     edit->SetLabelComponent(label);
@@ -417,8 +401,7 @@ TEST_F(LabelledEditTest, HidingAndShowingTheEditTakeTheLabelAlong)
     EXPECT_EQ(label->Top(), 218);
 }
 
-TEST_F(LabelledEditTest, DestroyingTheEditAloneDestroysItsLabel)
-{
+TEST_F(LabelledEditTest, DestroyingTheEditAloneDestroysItsLabel) {
     struct Case {
         const char* what;
         bool made;  // made by LabelText, or attached
@@ -438,8 +421,7 @@ TEST_F(LabelledEditTest, DestroyingTheEditAloneDestroysItsLabel)
     }
 }
 
-TEST(LabelledEditForm, DestroyingTheFormDestroysEditAndLabelInEitherOrder)
-{
+TEST(LabelledEditForm, DestroyingTheFormDestroysEditAndLabelInEitherOrder) {
     for (bool labelFirst : {true, false}) {
         auto* form = new TForm(nullptr);
         TEnhLabel* label = nullptr;
@@ -470,15 +452,13 @@ class CountingLabel : public TEnhLabel {
 public:
     using TEnhLabel::TEnhLabel;
     int bounds = 0;
-    void SetBounds(int left, int top, int width, int height) override
-    {
+    void SetBounds(int left, int top, int width, int height) override {
         ++bounds;
         TEnhLabel::SetBounds(left, top, width, height);
     }
 };
 
-TEST(LabelledEditForm, WhileLoadingSettersOnlyStoreAndLoadedPlacesTheLabel)
-{
+TEST(LabelledEditForm, WhileLoadingSettersOnlyStoreAndLoadedPlacesTheLabel) {
     TForm form(nullptr);
     TLblEdit* edit = nullptr;
     CountingLabel* label = nullptr;
@@ -518,8 +498,7 @@ TEST(LabelledEditForm, WhileLoadingSettersOnlyStoreAndLoadedPlacesTheLabel)
     EXPECT_TRUE(label->Enabled());
 }
 
-TEST(LabelledEditForm, ClickingTheLabelMovesTheFocusToItsEdit)
-{
+TEST(LabelledEditForm, ClickingTheLabelMovesTheFocusToItsEdit) {
     TForm form(nullptr);
     form.SetBounds(100, 100, 300, 300);
     auto* edit = new TLblEdit(&form);

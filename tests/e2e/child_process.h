@@ -40,8 +40,7 @@ struct ChildRun {
 };
 
 // The current environment with the given changes.
-inline std::vector<std::string> ChildEnvironment(const ChildRun& run)
-{
+inline std::vector<std::string> ChildEnvironment(const ChildRun& run) {
     std::map<std::string, std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -55,8 +54,7 @@ inline std::vector<std::string> ChildEnvironment(const ChildRun& run)
     return result;
 }
 
-inline void ReadAvailable(int fd, std::string& into, bool& open)
-{
+inline void ReadAvailable(int fd, std::string& into, bool& open) {
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -71,8 +69,7 @@ inline void ReadAvailable(int fd, std::string& into, bool& open)
     }
 }
 
-inline ChildResult RunChild(const ChildRun& run, std::chrono::seconds limit = std::chrono::seconds(60))
-{
+inline ChildResult RunChild(const ChildRun& run, std::chrono::seconds limit = std::chrono::seconds(60)) {
     std::vector<std::string> argvText{run.program};
     argvText.insert(argvText.end(), run.arguments.begin(), run.arguments.end());
     std::vector<char*> argv;

@@ -23,15 +23,13 @@ using test::ScratchFolder;
 
 class DisplayChoiceTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
 #if !QUORVEL_PROGRAM_HAS_WINDOWS
         GTEST_SKIP() << "the program is built without windows";
 #endif
     }
 
-    DisplayChoiceTest()
-    {
+    DisplayChoiceTest() {
         program_path_ = program_ / "quorvel";
         fs::copy_file(QUORVEL_PROGRAM, program_path_);
         program_.Write("header.hc", "<html><body>\n");
@@ -41,8 +39,7 @@ protected:
         fs::permissions(runtime_.Path(), fs::perms::owner_all);
     }
 
-    ChildResult Run(const std::map<std::string, std::string>& display)
-    {
+    ChildResult Run(const std::map<std::string, std::string>& display) {
         ChildRun run;
         run.program = program_path_;
         run.arguments = {"cat", site_ / "x.y"};
@@ -59,8 +56,7 @@ protected:
     std::string program_path_;
 };
 
-TEST_F(DisplayChoiceTest, ADisplayThatIsNotThereLeavesTheRunToTheTerminal)
-{
+TEST_F(DisplayChoiceTest, ADisplayThatIsNotThereLeavesTheRunToTheTerminal) {
     const std::string absent = test::AbsentX11Display();
     struct Case {
         const char* name;
@@ -69,9 +65,11 @@ TEST_F(DisplayChoiceTest, ADisplayThatIsNotThereLeavesTheRunToTheTerminal)
     };
     const std::vector<Case> cases = {
         {"no X server", {{"DISPLAY", absent}}, "cannot open the X display " + absent},
-        {"no Wayland socket", {{"WAYLAND_DISPLAY", "wayland-77"}},
+        {"no Wayland socket",
+         {{"WAYLAND_DISPLAY", "wayland-77"}},
          "cannot open the Wayland display wayland-77"},
-        {"Qt asked for X11 without a server", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", absent}},
+        {"Qt asked for X11 without a server",
+         {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", absent}},
          "cannot open a display for the Qt platform xcb"},
         {"windows that nobody sees", {{"QT_QPA_PLATFORM", "offscreen"}}, ""},
     };
@@ -93,11 +91,9 @@ TEST_F(DisplayChoiceTest, ADisplayThatIsNotThereLeavesTheRunToTheTerminal)
     }
 }
 
-TEST_F(DisplayChoiceTest, OnARealXServerTheProgressWindowCataloguesAndEnds)
-{
+TEST_F(DisplayChoiceTest, OnARealXServerTheProgressWindowCataloguesAndEnds) {
     test::TXvfb server;
-    if (server.Display().empty())
-        GTEST_SKIP() << "Xvfb is not installed";
+    if (server.Display().empty()) GTEST_SKIP() << "Xvfb is not installed";
     const ChildResult result = Run({{"DISPLAY", server.Display()}});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err.find("working in the terminal"), std::string::npos) << result.err;

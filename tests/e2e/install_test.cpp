@@ -32,9 +32,9 @@ TEST(InstallTest, PutsQuorvelOnTheDesktopRunsItFromTheContextMenuAndTakesItAllOf
 
     // One folder holds the program and its files; the PATH gets a link.
     const std::string program = prefix + "/lib/quorvel/quorvel";
-    for (const std::string& file : {program, prefix + "/lib/quorvel/header.hc", prefix + "/lib/quorvel/footer.hc",
-                                    prefix + "/share/icons/hicolor/scalable/apps/quorvel.svg",
-                                    prefix + "/share/man/man1/quorvel.1"}) {
+    for (const std::string& file :
+         {program, prefix + "/lib/quorvel/header.hc", prefix + "/lib/quorvel/footer.hc",
+          prefix + "/share/icons/hicolor/scalable/apps/quorvel.svg", prefix + "/share/man/man1/quorvel.1"}) {
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
     }
     ASSERT_TRUE(fs::is_symlink(prefix + "/bin/quorvel"));
@@ -67,7 +67,8 @@ TEST(InstallTest, PutsQuorvelOnTheDesktopRunsItFromTheContextMenuAndTakesItAllOf
     EXPECT_EQ(RunChild(unregisterRun).status, 0);
     EXPECT_FALSE(fs::exists(script));
     const ChildResult uninstall = RunChild(
-        {QUORVEL_CMAKE, {"-DQUORVEL_BINARY_DIR=" QUORVEL_BUILD_DIR, "-P", QUORVEL_SOURCE_DIR "/cmake/uninstall.cmake"}});
+        {QUORVEL_CMAKE,
+         {"-DQUORVEL_BINARY_DIR=" QUORVEL_BUILD_DIR, "-P", QUORVEL_SOURCE_DIR "/cmake/uninstall.cmake"}});
     EXPECT_EQ(uninstall.status, 0) << uninstall.err;
     for (const auto& item : fs::recursive_directory_iterator(prefix)) {
         EXPECT_TRUE(item.is_directory()) << item.path() << " is left";

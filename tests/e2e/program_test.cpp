@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <set>
 #include <string>
@@ -43,8 +43,7 @@ const std::string kTitle = "Quorvel Beta v 1c";
 enum class Browser { None, ReadsAtOnce, HandsOff };
 
 // The "Created : " line as the C locale writes it for a run that began at t.
-std::string CreatedLine(time_t t)
-{
+std::string CreatedLine(time_t t) {
     std::tm tm{};
     localtime_r(&t, &tm);
     char text[64];
@@ -53,8 +52,7 @@ std::string CreatedLine(time_t t)
     return std::string("Created : ") + text + "<hr>";
 }
 
-std::vector<std::string> NamesIn(const std::string& folder, const std::string& pattern)
-{
+std::vector<std::string> NamesIn(const std::string& folder, const std::string& pattern) {
     std::vector<std::string> names;
     const std::regex re(pattern);
     for (const auto& item : fs::directory_iterator(folder)) {
@@ -64,8 +62,7 @@ std::vector<std::string> NamesIn(const std::string& folder, const std::string& p
     return names;
 }
 
-bool IsHidden(const std::string& path)
-{
+bool IsHidden(const std::string& path) {
     char value[64] = {};
     const ssize_t n = ::getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value - 1);
     return n > 0 && (std::stoul(std::string(value, static_cast<size_t>(n)), nullptr, 16) & 0x2) != 0;
@@ -73,8 +70,7 @@ bool IsHidden(const std::string& path)
 
 class ProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         programFolder_ = fs::canonical(program_.Path()).string() + "/";
         program_path_ = programFolder_ + "quorvel";
         fs::copy_file(QUORVEL_PROGRAM, program_path_);
@@ -92,41 +88,41 @@ protected:
     void Settings(const std::string& options) { program_.Write("quorvel.ini", "[Options]\r\n" + options); }
 
     // A page with a title, dated 15 June 2021 10:20:30; lines end in CR LF.
-    std::string Page(const std::string& name, const std::string& title, ScratchFolder* where = nullptr)
-    {
+    std::string Page(const std::string& name, const std::string& title, ScratchFolder* where = nullptr) {
         ScratchFolder& folder = where ? *where : site_;
-        const std::string path = folder.Write(
-            name, "<html><head><title>" + title + "</title></head>\r\n<body>About " + title + "</body></html>\r\n");
+        const std::string path =
+            folder.Write(name, "<html><head><title>" + title + "</title></head>\r\n<body>About " + title +
+                                   "</body></html>\r\n");
         SetLocalMtime(path, 2021, 6, 15, 10, 20, 30);
         return path;
     }
 
     // Makes the desktop's default application for text/html a script that
     // copies the page it is given to CopyPath(), and notes each start.
-    void InstallBrowser(Browser kind)
-    {
+    void InstallBrowser(Browser kind) {
         if (kind == Browser::None) return;
-        const std::string copy = "cat \"$1\" > '" + CopyPath() + ".part' && mv '" + CopyPath() + ".part' '" +
-                                 CopyPath() + "'";
+        const std::string copy =
+            "cat \"$1\" > '" + CopyPath() + ".part' && mv '" + CopyPath() + ".part' '" + CopyPath() + "'";
         std::string script = "#!/bin/sh\necho started >> '" + xdg_ / "launched" + "'\n";
         // What a browser says belongs neither on our terminal nor among our output.
         script += "echo 'browser output'; echo 'browser warning' >&2\n";
         if (kind == Browser::ReadsAtOnce) script += copy + "\n";
         // Like a browser that hands the page to one already running: the
         // started process ends at once, the page is read half a second later.
-        else script += "( sleep 0.5; " + copy + " ) </dev/null >/dev/null 2>&1 &\nexit 0\n";
+        else
+            script += "( sleep 0.5; " + copy + " ) </dev/null >/dev/null 2>&1 &\nexit 0\n";
         const std::string scriptPath = xdg_.Write("browser.sh", script);
         fs::permissions(scriptPath, fs::perms::owner_all);
         xdg_.Write("share/applications/quorvel-test-browser.desktop",
                    "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" + scriptPath +
                        " %f\nMimeType=text/html;\nTerminal=false\n");
-        xdg_.Write("config/mimeapps.list", "[Default Applications]\ntext/html=quorvel-test-browser.desktop\n");
+        xdg_.Write("config/mimeapps.list",
+                   "[Default Applications]\ntext/html=quorvel-test-browser.desktop\n");
     }
     std::string CopyPath() const { return xdg_ / "copy.htm"; }
     bool BrowserStarted() const { return ReadWhole(xdg_ / "launched") != "<missing>"; }
 
-    ChildRun Run(std::vector<std::string> arguments, std::string directory = "")
-    {
+    ChildRun Run(std::vector<std::string> arguments, std::string directory = "") {
         ChildRun run;
         run.program = program_path_;
         run.arguments = std::move(arguments);
@@ -152,8 +148,7 @@ protected:
     std::string program_path_;
 };
 
-TEST_F(ProgramTest, DefaultsSaveTheCatalogueInReverseScanOrderWithCrLf)
-{
+TEST_F(ProgramTest, DefaultsSaveTheCatalogueInReverseScanOrderWithCrLf) {
     Page("b.htm", "Bravo");
     Page("A.htm", "Alpha");
     Page("c.html", "Charlie");
@@ -167,22 +162,22 @@ TEST_F(ProgramTest, DefaultsSaveTheCatalogueInReverseScanOrderWithCrLf)
     EXPECT_EQ(r.err, "");  // standard error is no terminal: no progress
 
     auto entry = [&](const std::string& name, const std::string& title) {
-        return "<p><A href=\"" + name + "\"><b>" + title + "</b></A>\r\n<br><b>File : </b>" + name + "  06/15/21   " +
-               std::to_string(fs::file_size(site_ / name)) + " bytes\r\n";
+        return "<p><A href=\"" + name + "\"><b>" + title + "</b></A>\r\n<br><b>File : </b>" + name +
+               "  06/15/21   " + std::to_string(fs::file_size(site_ / name)) + " bytes\r\n";
     };
-    const std::string entries = entry("c.html", "Charlie") + entry("b.htm", "Bravo") + entry("A.htm", "Alpha");
+    const std::string entries =
+        entry("c.html", "Charlie") + entry("b.htm", "Bravo") + entry("A.htm", "Alpha");
     std::set<std::string> allowed;
     for (time_t t = before; t <= after; ++t)
-        allowed.insert("<html><head><title>Index</title></head><body>\r\n<h1>Pages</h1>\r\n" + CreatedLine(t) +
-                       "\r\n" + entries + "</body>\r\n</html>\r\n");
+        allowed.insert("<html><head><title>Index</title></head><body>\r\n<h1>Pages</h1>\r\n" +
+                       CreatedLine(t) + "\r\n" + entries + "</body>\r\n</html>\r\n");
     const std::string written = ReadWhole(site_ / "aaIndex.htm");
     EXPECT_EQ(allowed.count(written), 1u) << written;
     EXPECT_FALSE(IsHidden(site_ / "aaIndex.htm"));
     EXPECT_FALSE(BrowserStarted());  // the job's default opens nothing
 }
 
-TEST_F(ProgramTest, ShippedFragmentsMakeACompletePageThatForbidsScripts)
-{
+TEST_F(ProgramTest, ShippedFragmentsMakeACompletePageThatForbidsScripts) {
     fs::copy_file(QUORVEL_DATA_DIR "header.hc", program_ / "header.hc", fs::copy_options::overwrite_existing);
     fs::copy_file(QUORVEL_DATA_DIR "footer.hc", program_ / "footer.hc", fs::copy_options::overwrite_existing);
     Page("p.htm", "A <i>styled</i> title");
@@ -192,7 +187,8 @@ TEST_F(ProgramTest, ShippedFragmentsMakeACompletePageThatForbidsScripts)
     EXPECT_EQ(page.rfind("<!DOCTYPE html>\r\n", 0), 0u) << page.substr(0, 80);
     EXPECT_TRUE(page.ends_with("</html>\r\n"));
     EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
-    EXPECT_TRUE(std::regex_search(page, std::regex("http-equiv=\"Content-Security-Policy\" content=\"default-src 'none';")));
+    EXPECT_TRUE(std::regex_search(
+        page, std::regex("http-equiv=\"Content-Security-Policy\" content=\"default-src 'none';")));
     EXPECT_EQ(page.find("script-src"), std::string::npos);
     EXPECT_NE(page.find("<A href=\"p.htm\"><b>A <i>styled</i> title</b></A>"), std::string::npos);
     // Every line ends in CR LF, whatever the fragments' own line ends.
@@ -200,8 +196,7 @@ TEST_F(ProgramTest, ShippedFragmentsMakeACompletePageThatForbidsScripts)
 }
 
 // Takes a string that GLib allocated, and frees it.
-std::string TakeGString(gchar* text)
-{
+std::string TakeGString(gchar* text) {
     std::string copy = text ? text : "";
     g_free(text);
     return copy;
@@ -210,31 +205,37 @@ std::string TakeGString(gchar* text)
 // The policy admits the header's own style block by its hash and no other
 // style: an edit of the block without a new hash would leave the catalogue
 // unstyled (scripts/header-style-hash.py prints the hash to put there).
-TEST_F(ProgramTest, ShippedHeaderPolicyAdmitsExactlyItsOwnStyleBlock)
-{
+TEST_F(ProgramTest, ShippedHeaderPolicyAdmitsExactlyItsOwnStyleBlock) {
     // A browser hashes the block as it reads it: CR LF and CR become LF.
-    const std::string header = std::regex_replace(ReadWhole(QUORVEL_DATA_DIR "header.hc"), std::regex("\r\n?"), "\n");
+    const std::string header =
+        std::regex_replace(ReadWhole(QUORVEL_DATA_DIR "header.hc"), std::regex("\r\n?"), "\n");
     std::smatch style;
     ASSERT_TRUE(std::regex_search(header, style, std::regex("<style>([\\s\\S]*?)</style>")));
     const std::regex opening("<style");
-    EXPECT_EQ(std::distance(std::sregex_iterator(header.begin(), header.end(), opening), std::sregex_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(std::sregex_iterator(header.begin(), header.end(), opening), std::sregex_iterator()),
+        1);
     const std::string block = style[1];
-    const std::string hex = TakeGString(g_compute_checksum_for_string(G_CHECKSUM_SHA256, block.data(), static_cast<gssize>(block.size())));
+    const std::string hex = TakeGString(
+        g_compute_checksum_for_string(G_CHECKSUM_SHA256, block.data(), static_cast<gssize>(block.size())));
     std::string digest;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) digest += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    const std::string hash = TakeGString(g_base64_encode(reinterpret_cast<const guchar*>(digest.data()), digest.size()));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        digest += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    const std::string hash =
+        TakeGString(g_base64_encode(reinterpret_cast<const guchar*>(digest.data()), digest.size()));
 
     std::smatch policy;
-    ASSERT_TRUE(std::regex_search(header, policy, std::regex("http-equiv=\"Content-Security-Policy\" content=\"([^\"]*)\"")));
+    ASSERT_TRUE(std::regex_search(header, policy,
+                                  std::regex("http-equiv=\"Content-Security-Policy\" content=\"([^\"]*)\"")));
     const std::string directives = policy[1];
     EXPECT_NE(directives.find("style-src 'sha256-" + hash + "';"), std::string::npos)
         << directives << "\nthe style block hashes to sha256-" << hash;
     EXPECT_EQ(directives.find("unsafe-inline"), std::string::npos);
-    EXPECT_NE(directives.find("base-uri 'none'"), std::string::npos) << "a title's <base> would move every link";
+    EXPECT_NE(directives.find("base-uri 'none'"), std::string::npos)
+        << "a title's <base> would move every link";
 }
 
-TEST_F(ProgramTest, UnsavedCatalogueWithoutBrowserStaysHiddenAndIsNotListedAgain)
-{
+TEST_F(ProgramTest, UnsavedCatalogueWithoutBrowserStaysHiddenAndIsNotListedAgain) {
     Page("page.htm", "Page");
     Settings("SaveCat=0\r\nOpenBrowser=0\r\n");
     std::vector<std::string> temporaries;
@@ -252,8 +253,7 @@ TEST_F(ProgramTest, UnsavedCatalogueWithoutBrowserStaysHiddenAndIsNotListedAgain
     EXPECT_FALSE(fs::exists(site_ / "aaIndex.htm"));
 }
 
-TEST_F(ProgramTest, OpenedCatalogueIsReadByTheBrowserBeforeATemporaryOneIsDeleted)
-{
+TEST_F(ProgramTest, OpenedCatalogueIsReadByTheBrowserBeforeATemporaryOneIsDeleted) {
     struct Case {
         const char* name;
         Browser browser;
@@ -289,12 +289,13 @@ TEST_F(ProgramTest, OpenedCatalogueIsReadByTheBrowserBeforeATemporaryOneIsDelete
         EXPECT_EQ(copy.rfind("<html><head><title>Index</title>", 0), 0u) << copy;
         EXPECT_TRUE(copy.ends_with("</body>\r\n</html>\r\n")) << copy;
         EXPECT_NE(copy.find("<A href=\"page.htm\"><b>Page</b></A>"), std::string::npos);
-        if (c.saveCat) { EXPECT_EQ(copy, ReadWhole(site_ / "aaIndex.htm")); }
+        if (c.saveCat) {
+            EXPECT_EQ(copy, ReadWhole(site_ / "aaIndex.htm"));
+        }
     }
 }
 
-TEST_F(ProgramTest, FailuresAreReportedOnStandardErrorWithStatusOne)
-{
+TEST_F(ProgramTest, FailuresAreReportedOnStandardErrorWithStatusOne) {
     struct Case {
         const char* name;
         std::string settings;
@@ -311,7 +312,8 @@ TEST_F(ProgramTest, FailuresAreReportedOnStandardErrorWithStatusOne)
          "Cannot open file " + programFolder_ + "footer.hc", "aaIndex.htm"},
         // As root, permissions stop nothing: a folder in the catalogue's place does.
         {"catalogue name taken by a folder", "OutPutFile=taken.htm\r\n",
-         [&] { fs::create_directory(site_ / "taken.htm"); }, "File access denied: " + (site_ / "taken.htm"), "aaIndex.htm"},
+         [&] { fs::create_directory(site_ / "taken.htm"); }, "File access denied: " + (site_ / "taken.htm"),
+         "aaIndex.htm"},
         {"catalogue path through a regular file", "OutPutFile=page.htm/aaIndex.htm\r\n", [] {},
          "Invalid filename: " + (site_ / "page.htm/aaIndex.htm"), "aaIndex.htm"},
     };
@@ -327,7 +329,9 @@ TEST_F(ProgramTest, FailuresAreReportedOnStandardErrorWithStatusOne)
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, kTitle + ": " + c.message + ".\n");
         EXPECT_EQ(r.out, "");
-        if (!c.target.empty()) { EXPECT_EQ(ReadWhole(site_ / c.target), "earlier catalogue\r\n"); }
+        if (!c.target.empty()) {
+            EXPECT_EQ(ReadWhole(site_ / c.target), "earlier catalogue\r\n");
+        }
         // No temporary catalogue and no half-written file stays behind.
         for (const auto& item : fs::directory_iterator(site_.Path())) {
             const std::string name = item.path().filename().string();
@@ -337,8 +341,7 @@ TEST_F(ProgramTest, FailuresAreReportedOnStandardErrorWithStatusOne)
     }
 }
 
-TEST_F(ProgramTest, PathPiecesAreJoinedAndTheirFolderCatalogued)
-{
+TEST_F(ProgramTest, PathPiecesAreJoinedAndTheirFolderCatalogued) {
     ScratchFolder base;
     fs::create_directories(base / "My Site");
     fs::create_directories(base / "Web Pages");
@@ -383,8 +386,7 @@ TEST_F(ProgramTest, PathPiecesAreJoinedAndTheirFolderCatalogued)
     }
 }
 
-TEST_F(ProgramTest, ModeWordsAndOptions)
-{
+TEST_F(ProgramTest, ModeWordsAndOptions) {
     Page("page.htm", "Page");
     struct Case {
         std::vector<std::string> arguments;
@@ -394,7 +396,8 @@ TEST_F(ProgramTest, ModeWordsAndOptions)
         bool fullOutput = false;  // standard output is /dev/full, which takes nothing
     };
     const auto unknown = [](const std::string& shown) {
-        return kTitle + ": Unknown mode \"" + shown + "\": the modes are \"cat\" and \"pause\"; see \"quorvel --help\".";
+        return kTitle + ": Unknown mode \"" + shown +
+               "\": the modes are \"cat\" and \"pause\"; see \"quorvel --help\".";
     };
     const Case cases[] = {
         // A word that is no mode creates and writes nothing, and says so:
@@ -420,14 +423,17 @@ TEST_F(ProgramTest, ModeWordsAndOptions)
         SCOPED_TRACE(shown + (c.fullOutput ? " > /dev/full" : ""));
         ChildRun run = Run(c.arguments);
         if (c.fullOutput) {
-            run.arguments.insert(run.arguments.begin(), {"-c", "exec \"$0\" \"$@\" > /dev/full", run.program});
+            run.arguments.insert(run.arguments.begin(),
+                                 {"-c", "exec \"$0\" \"$@\" > /dev/full", run.program});
             run.program = "/bin/sh";
         }
         const ChildResult r = RunChild(run);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out.rfind(c.outStart, 0), 0u) << r.out;
         EXPECT_EQ(r.err.rfind(c.errStart, 0), 0u) << r.err;
-        if (c.outStart.empty()) { EXPECT_EQ(r.out, ""); }
+        if (c.outStart.empty()) {
+            EXPECT_EQ(r.out, "");
+        }
         if (c.errStart.empty()) {
             EXPECT_EQ(r.err, "");
         } else {
@@ -437,11 +443,11 @@ TEST_F(ProgramTest, ModeWordsAndOptions)
     }
     const ChildResult help = RunChild(Run({"--help"}));
     EXPECT_NE(help.out.find(programFolder_), std::string::npos) << "the usage names the folder of the files";
-    for (const char* file : {"quorvel.ini", "header.hc", "footer.hc"}) EXPECT_NE(help.out.find(file), std::string::npos);
+    for (const char* file : {"quorvel.ini", "header.hc", "footer.hc"})
+        EXPECT_NE(help.out.find(file), std::string::npos);
 }
 
-TEST_F(ProgramTest, ProgressOnATerminalAndCtrlCCancelsWithoutWriting)
-{
+TEST_F(ProgramTest, ProgressOnATerminalAndCtrlCCancelsWithoutWriting) {
     ScratchFolder many;
     for (int i = 0; i < 2000; ++i) {
         char name[32];
@@ -481,7 +487,8 @@ TEST_F(ProgramTest, ProgressOnATerminalAndCtrlCCancelsWithoutWriting)
             EXPECT_NE(r.err.find("p1999.htm [################] 2000/2000 100%"), std::string::npos)
                 << "the last page is drawn";
             // The line is cleared, and one summary line stays.
-            EXPECT_TRUE(std::regex_search(r.err, std::regex("\r\033\\[KCatalogued 2000 pages in [0-9]+\\.[0-9]{2} s\\.\r?\n$")))
+            EXPECT_TRUE(std::regex_search(
+                r.err, std::regex("\r\033\\[KCatalogued 2000 pages in [0-9]+\\.[0-9]{2} s\\.\r?\n$")))
                 << r.err.substr(r.err.size() > 200 ? r.err.size() - 200 : 0);
         }
         fs::remove(many / "aaIndex.htm");

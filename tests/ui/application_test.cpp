@@ -16,8 +16,7 @@ namespace quorvel {
 namespace {
 
 // The platform may add notes of its own after our line.
-bool StartsWith(const std::string& text, const std::string& start)
-{
+bool StartsWith(const std::string& text, const std::string& start) {
     return text.compare(0, start.size(), start) == 0;
 }
 
@@ -28,40 +27,31 @@ class ProbeForm : public TForm {
 public:
     explicit ProbeForm(TComponent* owner, std::vector<std::string>* log = nullptr,
                        bool visibleInDescription = false)
-        : TForm(owner), log_(log)
-    {
-        if (visibleInDescription)
-            SetVisible(true);
+        : TForm(owner), log_(log) {
+        if (visibleInDescription) SetVisible(true);
     }
     std::function<void()> onMessage;
     std::function<void()> onCreate;
     bool allowClose = true;
 
-    void DoCreate() override
-    {
+    void DoCreate() override {
         Log(std::string("create, shown ") + (isVisible() ? "yes" : "no"));
-        if (onCreate)
-            onCreate();
+        if (onCreate) onCreate();
     }
 
 protected:
-    void UserMessage(QEvent::Type message) override
-    {
+    void UserMessage(QEvent::Type message) override {
         Log("message " + std::to_string(message - QEvent::User));
-        if (onMessage)
-            onMessage();
+        if (onMessage) onMessage();
     }
-    bool CloseQuery() override
-    {
+    bool CloseQuery() override {
         Log("close query");
         return allowClose;
     }
 
 private:
-    void Log(const std::string& line)
-    {
-        if (log_)
-            log_->push_back(line);
+    void Log(const std::string& line) {
+        if (log_) log_->push_back(line);
     }
     std::vector<std::string>* log_;
 };
@@ -70,8 +60,7 @@ private:
 // of shown, unless a test looks at the real message box.
 class ApplicationTest : public testing::Test {
 protected:
-    ApplicationTest()
-    {
+    ApplicationTest() {
         app.SetTitle("Quorvel Beta v 1c");
         app.OnShowError = [this](const std::string& caption, const std::string& text) {
             shown.push_back(caption + " | " + text);
@@ -82,8 +71,7 @@ protected:
     std::vector<std::string> log;
 };
 
-TEST_F(ApplicationTest, TheIdleHookPostsTheStartMessageOnceAndClosingTheMainFormEndsTheRun)
-{
+TEST_F(ApplicationTest, TheIdleHookPostsTheStartMessageOnceAndClosingTheMainFormEndsTheRun) {
     app.SetHelpFile("quorvel.hlp");
     EXPECT_EQ(app.HelpFile(), "quorvel.hlp");
     auto* form = app.CreateForm<ProbeForm>(&log);
@@ -108,8 +96,7 @@ TEST_F(ApplicationTest, TheIdleHookPostsTheStartMessageOnceAndClosingTheMainForm
     EXPECT_FALSE(form->Visible());
 }
 
-TEST_F(ApplicationTest, OnlyTheMainFormEndsTheProgram)
-{
+TEST_F(ApplicationTest, OnlyTheMainFormEndsTheProgram) {
     auto* main = app.CreateForm<ProbeForm>(&log);
     auto* second = app.CreateForm<ProbeForm>(&log, true);
     EXPECT_EQ(app.MainForm(), main);
@@ -129,14 +116,12 @@ TEST_F(ApplicationTest, OnlyTheMainFormEndsTheProgram)
     app.Run();  // returns at once
 }
 
-TEST_F(ApplicationTest, RunWithoutAMainFormReturnsAtOnce)
-{
+TEST_F(ApplicationTest, RunWithoutAMainFormReturnsAtOnce) {
     app.Run();
     EXPECT_EQ(app.MainForm(), nullptr);
 }
 
-TEST_F(ApplicationTest, TheDefaultErrorReportAddsAPeriodAndWritesStandardError)
-{
+TEST_F(ApplicationTest, TheDefaultErrorReportAddsAPeriodAndWritesStandardError) {
     struct Case {
         std::function<void()> raise;
         std::string shown;
@@ -147,8 +132,8 @@ TEST_F(ApplicationTest, TheDefaultErrorReportAddsAPeriodAndWritesStandardError)
          "Quorvel Beta v 1c: File not found.\n"},
         {[] { throw Exception("Error opening file"); }, "Quorvel Beta v 1c | Error opening file.",
          "Quorvel Beta v 1c: Error opening file.\n"},
-        {[] { throw Exception("Ends with a period."); },
-         "Quorvel Beta v 1c | Ends with a period..", "Quorvel Beta v 1c: Ends with a period..\n"},
+        {[] { throw Exception("Ends with a period."); }, "Quorvel Beta v 1c | Ends with a period..",
+         "Quorvel Beta v 1c: Ends with a period..\n"},
         {[] { throw std::runtime_error("plain"); }, "Quorvel Beta v 1c | plain.",
          "Quorvel Beta v 1c: plain.\n"},
         {[] { throw EAbort(); }, "", ""},
@@ -165,13 +150,11 @@ TEST_F(ApplicationTest, TheDefaultErrorReportAddsAPeriodAndWritesStandardError)
     }
 }
 
-TEST_F(ApplicationTest, AnErrorInAMessageIsReportedAndTheLoopGoesOn)
-{
+TEST_F(ApplicationTest, AnErrorInAMessageIsReportedAndTheLoopGoesOn) {
     auto* form = app.CreateForm<ProbeForm>(&log);
     int messages = 0;
     form->onMessage = [&] {
-        if (++messages == 1)
-            throw Exception("Cannot open file header.hc");
+        if (++messages == 1) throw Exception("Cannot open file header.hc");
         form->Close();
     };
     TApplication::PostMessage(form, kStartMessage);
@@ -184,8 +167,7 @@ TEST_F(ApplicationTest, AnErrorInAMessageIsReportedAndTheLoopGoesOn)
     EXPECT_EQ(shown, std::vector<std::string>{"Quorvel Beta v 1c | Cannot open file header.hc."});
 }
 
-TEST_F(ApplicationTest, AnErrorInTheCreationHandlerIsReportedAndCreationGoesOn)
-{
+TEST_F(ApplicationTest, AnErrorInTheCreationHandlerIsReportedAndCreationGoesOn) {
     testing::internal::CaptureStderr();
     auto* form = app.CreateForm<ProbeForm>(&log, true);
     testing::internal::GetCapturedStderr();
@@ -206,8 +188,7 @@ TEST_F(ApplicationTest, AnErrorInTheCreationHandlerIsReportedAndCreationGoesOn)
     EXPECT_TRUE(failing->isVisible()) << "the form is still made and shown";
 }
 
-TEST_F(ApplicationTest, TheMessageBoxHasTheStopIconAndOneOkButton)
-{
+TEST_F(ApplicationTest, TheMessageBoxHasTheStopIconAndOneOkButton) {
     app.OnShowError = nullptr;
     bool seen = false;
     // The box is modal; the check runs inside its loop and closes it.
@@ -227,8 +208,7 @@ TEST_F(ApplicationTest, TheMessageBoxHasTheStopIconAndOneOkButton)
     EXPECT_TRUE(seen);
 }
 
-TEST_F(ApplicationTest, AMessageBoxOpenedAfterTerminateStillWaitsForTheUser)
-{
+TEST_F(ApplicationTest, AMessageBoxOpenedAfterTerminateStillWaitsForTheUser) {
     // The catalogue job closes its main window, which ends the program, and
     // its error is reported after that: the box must still be shown.
     app.OnShowError = nullptr;
@@ -249,13 +229,12 @@ TEST_F(ApplicationTest, AMessageBoxOpenedAfterTerminateStillWaitsForTheUser)
     QTimer::singleShot(5000, [&] { app.Terminate(); });
     testing::internal::CaptureStderr();
     app.Run();
-    EXPECT_TRUE(StartsWith(testing::internal::GetCapturedStderr(),
-                           "Quorvel Beta v 1c: Error opening file.\n"));
+    EXPECT_TRUE(
+        StartsWith(testing::internal::GetCapturedStderr(), "Quorvel Beta v 1c: Error opening file.\n"));
     EXPECT_TRUE(boxWaited);
 }
 
-TEST_F(ApplicationTest, ProcessMessagesHandlesWhatIsWaiting)
-{
+TEST_F(ApplicationTest, ProcessMessagesHandlesWhatIsWaiting) {
     auto* form = app.CreateForm<ProbeForm>(&log);
     TApplication::PostMessage(form, kStartMessage);
     EXPECT_EQ(log.size(), 1u);

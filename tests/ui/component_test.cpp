@@ -20,14 +20,11 @@ class Recorder : public TComponent {
 public:
     Recorder(TComponent* owner, std::vector<std::string>* log) : TComponent(owner), log_(log) {}
     ~Recorder() override { log_->push_back("destroy " + Name()); }
-    void Notification(TComponent* component, TOperation operation) override
-    {
+    void Notification(TComponent* component, TOperation operation) override {
         TComponent::Notification(component, operation);
-        if (operation == TOperation::opRemove)
-            log_->push_back(Name() + " told of " + component->Name());
+        if (operation == TOperation::opRemove) log_->push_back(Name() + " told of " + component->Name());
     }
-    void Loaded() override
-    {
+    void Loaded() override {
         log_->push_back("loaded " + Name() + (IsReading() ? " reading" : ""));
         TComponent::Loaded();
     }
@@ -36,8 +33,7 @@ private:
     std::vector<std::string>* log_;
 };
 
-TEST(Component, TheOwnerDestroysItsComponentsAndTellsTheOthers)
-{
+TEST(Component, TheOwnerDestroysItsComponentsAndTellsTheOthers) {
     std::vector<std::string> log;
     auto owner = std::make_unique<Recorder>(nullptr, &log);
     owner->SetName("form");
@@ -57,8 +53,7 @@ TEST(Component, TheOwnerDestroysItsComponentsAndTellsTheOthers)
     EXPECT_EQ(log, (std::vector<std::string>{"destroy form", "destroy c", "a told of c", "destroy a"}));
 }
 
-TEST(Component, FreeNotificationReachesAcrossOwners)
-{
+TEST(Component, FreeNotificationReachesAcrossOwners) {
     std::vector<std::string> log;
     TComponent formA(nullptr);
     TComponent formB(nullptr);
@@ -78,12 +73,10 @@ TEST(Component, FreeNotificationReachesAcrossOwners)
     second->FreeNotification(watcher);
     delete second;
     delete watcher;
-    EXPECT_EQ(log, (std::vector<std::string>{"destroy second", "watcher told of second",
-                                             "destroy watcher"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"destroy second", "watcher told of second", "destroy watcher"}));
 }
 
-TEST(Component, WithdrawingOneRequestLeavesTheOtherStanding)
-{
+TEST(Component, WithdrawingOneRequestLeavesTheOtherStanding) {
     // Two components of different forms, each of which may have asked to
     // hear of the other's end (a label's focus control and the edit that
     // keeps that label). Withdrawing one request must not silence the other.
@@ -96,11 +89,23 @@ TEST(Component, WithdrawingOneRequestLeavesTheOtherStanding)
         std::vector<std::string> told;
     };
     const Case cases[] = {
-        {"both ask, the edit withdraws, the edit goes", true, true, true, true,
+        {"both ask, the edit withdraws, the edit goes",
+         true,
+         true,
+         true,
+         true,
          {"destroy edit", "label told of edit"}},
-        {"both ask, the edit withdraws, the label goes", true, true, true, false,
+        {"both ask, the edit withdraws, the label goes",
+         true,
+         true,
+         true,
+         false,
          {"destroy label", "edit told of label"}},
-        {"both ask, nobody withdraws, the label goes", true, true, false, false,
+        {"both ask, nobody withdraws, the label goes",
+         true,
+         true,
+         false,
+         false,
          {"destroy label", "edit told of label"}},
         {"only the edit asks and withdraws", true, false, true, false, {"destroy label"}},
     };
@@ -113,12 +118,9 @@ TEST(Component, WithdrawingOneRequestLeavesTheOtherStanding)
         edit->SetName("edit");
         auto* label = new Recorder(&formB, &log);
         label->SetName("label");
-        if (c.editAsks)
-            edit->FreeNotification(label);
-        if (c.labelAsks)
-            label->FreeNotification(edit);
-        if (c.editWithdraws)
-            edit->RemoveFreeNotification(label);
+        if (c.editAsks) edit->FreeNotification(label);
+        if (c.labelAsks) label->FreeNotification(edit);
+        if (c.editWithdraws) edit->RemoveFreeNotification(label);
         delete (c.destroyEdit ? edit : label);
         EXPECT_EQ(log, c.told);
         log.clear();
@@ -127,8 +129,7 @@ TEST(Component, WithdrawingOneRequestLeavesTheOtherStanding)
     }
 }
 
-TEST(Component, NamesAreUniqueAmongTheOwnersComponents)
-{
+TEST(Component, NamesAreUniqueAmongTheOwnersComponents) {
     TComponent form(nullptr);
     TComponent a(&form);
     TComponent b(&form);
@@ -146,8 +147,7 @@ TEST(Component, NamesAreUniqueAmongTheOwnersComponents)
     EXPECT_EQ(a.Name(), "EDA");
 }
 
-TEST(FormReader, LoadedRunsOnceForEveryComponentAfterTheReferences)
-{
+TEST(FormReader, LoadedRunsOnceForEveryComponentAfterTheReferences) {
     std::vector<std::string> log;
     Recorder form(nullptr, &log);
     form.SetName("form");
@@ -164,14 +164,12 @@ TEST(FormReader, LoadedRunsOnceForEveryComponentAfterTheReferences)
         reader.Finish();
         reader.Finish();
     }
-    EXPECT_EQ(log, (std::vector<std::string>{"refer to second reading", "loaded form",
-                                             "loaded first", "loaded second"}));
-    for (TComponent* c : form.Components())
-        EXPECT_FALSE(c->IsLoading());
+    EXPECT_EQ(log, (std::vector<std::string>{"refer to second reading", "loaded form", "loaded first",
+                                             "loaded second"}));
+    for (TComponent* c : form.Components()) EXPECT_FALSE(c->IsLoading());
 }
 
-TEST(FormReader, AnUnknownReferenceIsAnErrorAndEndsLoadingWithoutLoaded)
-{
+TEST(FormReader, AnUnknownReferenceIsAnErrorAndEndsLoadingWithoutLoaded) {
     std::vector<std::string> log;
     Recorder form(nullptr, &log);
     Recorder* first = nullptr;
@@ -196,8 +194,7 @@ public:
     explicit VisibilityProbe(TComponent* owner) : TControl(*this, owner) {}
     std::vector<bool> seenBefore;
     int boundsCalls = 0;
-    void SetBounds(int l, int t, int w, int h) override
-    {
+    void SetBounds(int l, int t, int w, int h) override {
         ++boundsCalls;
         TControl::SetBounds(l, t, w, h);
     }
@@ -206,8 +203,7 @@ protected:
     void VisibleChanging() override { seenBefore.push_back(Visible()); }
 };
 
-TEST(Control, VisibleIsTheControlsOwnPropertyAndChangesAreAnnounced)
-{
+TEST(Control, VisibleIsTheControlsOwnPropertyAndChangesAreAnnounced) {
     QWidget window;  // never shown
     auto* probe = new VisibilityProbe(nullptr);
     EXPECT_TRUE(probe->Visible());
@@ -231,8 +227,7 @@ TEST(Control, VisibleIsTheControlsOwnPropertyAndChangesAreAnnounced)
     EXPECT_FALSE(probe->Enabled());
 }
 
-TEST(Control, ANameIsAlsoTheWidgetsObjectName)
-{
+TEST(Control, ANameIsAlsoTheWidgetsObjectName) {
     auto probe = std::make_unique<VisibilityProbe>(nullptr);
     probe->SetName("BlockGauge1");
     EXPECT_EQ(probe->objectName(), QString("BlockGauge1"));

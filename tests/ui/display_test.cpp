@@ -23,8 +23,7 @@ using test::ScratchFolder;
 // bound (one that refuses every connection).
 class TSocket {
 public:
-    TSocket(const std::string& path, bool listening)
-    {
+    TSocket(const std::string& path, bool listening) {
         fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -40,8 +39,7 @@ private:
     int fd_;
 };
 
-TEST(DisplayTest, AWaylandDisplayOpensOnlyWhenItsSocketAccepts)
-{
+TEST(DisplayTest, AWaylandDisplayOpensOnlyWhenItsSocketAccepts) {
     ScratchFolder runtime;
     TSocket accepting(runtime / "wayland-7", true);
     TSocket refusing(runtime / "wayland-8", false);
@@ -71,19 +69,16 @@ TEST(DisplayTest, AWaylandDisplayOpensOnlyWhenItsSocketAccepts)
     }
 }
 
-TEST(DisplayTest, AnX11DisplayOpensOnlyWhenItsServerAnswers)
-{
+TEST(DisplayTest, AnX11DisplayOpensOnlyWhenItsServerAnswers) {
     EXPECT_FALSE(X11DisplayOpens(""));
     EXPECT_FALSE(X11DisplayOpens(test::AbsentX11Display()));
     EXPECT_FALSE(X11DisplayOpens("not a display"));
     test::TXvfb server;
-    if (server.Display().empty())
-        GTEST_SKIP() << "Xvfb is not installed";
+    if (server.Display().empty()) GTEST_SKIP() << "Xvfb is not installed";
     EXPECT_TRUE(X11DisplayOpens(server.Display()));
 }
 
-TEST(DisplayTest, ChoosesAPlatformOnlyForADisplayThatOpens)
-{
+TEST(DisplayTest, ChoosesAPlatformOnlyForADisplayThatOpens) {
     const std::string absent = test::AbsentX11Display();
     test::TXvfb server;
     const bool haveServer = !server.Display().empty();

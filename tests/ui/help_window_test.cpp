@@ -16,14 +16,14 @@ namespace {
 
 using test::ScratchFolder;
 
-TEST(HelpWindow, ShowsEachTopicInOneWindowAndRaisesTheFilesErrors)
-{
+TEST(HelpWindow, ShowsEachTopicInOneWindowAndRaisesTheFilesErrors) {
     TApplication app;
     app.SetTitle("Quorvel Beta v 1c");
     app.SetHelpFile("quorvel.hlp");
     ScratchFolder program;
     SetProgramFolderForTesting(program.Path());
-    program.Write("quorvel.hlp", "[10] Settings\nA <b>bold</b> & plain\nline.\n\n- An item\n[60] Updates\nNone.\n");
+    program.Write("quorvel.hlp",
+                  "[10] Settings\nA <b>bold</b> & plain\nline.\n\n- An item\n[60] Updates\nNone.\n");
     EXPECT_EQ(HelpFilePath(), program / "quorvel.hlp");
 
     ShowHelpContext(10);
@@ -31,7 +31,8 @@ TEST(HelpWindow, ShowsEachTopicInOneWindowAndRaisesTheFilesErrors)
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->Caption(), "Quorvel Beta v 1c Help");
-    EXPECT_EQ(window->ShownText(), "Settings\nA <b>bold</b> & plain line.\n- An item") << "text is never markup";
+    EXPECT_EQ(window->ShownText(), "Settings\nA <b>bold</b> & plain line.\n- An item")
+        << "text is never markup";
 
     window->Close();
     ShowHelpContext(60);

@@ -19,8 +19,7 @@
 namespace quorvel {
 namespace {
 
-TEST(CheckBox, ANewStateCountsAsAClickAndAnUnchangedOneDoesNot)
-{
+TEST(CheckBox, ANewStateCountsAsAClickAndAnUnchangedOneDoesNot) {
     TForm form(nullptr);
     auto* box = new TCheckBox(&form);
     box->SetParent(&form);
@@ -41,8 +40,7 @@ TEST(CheckBox, ANewStateCountsAsAClickAndAnUnchangedOneDoesNot)
     EXPECT_EQ(clicks, (std::vector<bool>{true, false, true})) << "the user's click runs it too";
 }
 
-TEST(CheckBox, WhileItsDescriptionIsReadTheStateIsOnlyStored)
-{
+TEST(CheckBox, WhileItsDescriptionIsReadTheStateIsOnlyStored) {
     TForm form(nullptr);
     int clicks = 0;
     {
@@ -56,8 +54,7 @@ TEST(CheckBox, WhileItsDescriptionIsReadTheStateIsOnlyStored)
     EXPECT_EQ(clicks, 0);
 }
 
-TEST(CheckBox, TheAcceleratorTogglesTheBox)
-{
+TEST(CheckBox, TheAcceleratorTogglesTheBox) {
     TForm form(nullptr);
     auto* box = new TCheckBox(&form);
     box->SetParent(&form);
@@ -74,8 +71,7 @@ TEST(CheckBox, TheAcceleratorTogglesTheBox)
     EXPECT_EQ(clicks, 1);
 }
 
-TEST(RadioGroup, TheItemIndexSelectsOneItemOrNone)
-{
+TEST(RadioGroup, TheItemIndexSelectsOneItemOrNone) {
     TForm form(nullptr);
     auto* group = new TRadioGroup(&form);
     group->SetParent(&form);
@@ -95,8 +91,7 @@ TEST(RadioGroup, TheItemIndexSelectsOneItemOrNone)
     EXPECT_EQ(group->Caption(), "&Sort");
 }
 
-TEST(RadioGroup, TheUsersChoiceIsTheItemIndex)
-{
+TEST(RadioGroup, TheUsersChoiceIsTheItemIndex) {
     TForm form(nullptr);
     auto* group = new TRadioGroup(&form);
     group->SetParent(&form);
@@ -119,18 +114,11 @@ TEST(RadioGroup, TheUsersChoiceIsTheItemIndex)
 
 // The colour of one pixel of what a widget draws, and a colour as drawn
 // (the palette may hold more precision than a pixel).
-QRgb PixelOf(QWidget& widget, int x, int y)
-{
-    return widget.grab().toImage().pixel(x, y);
-}
+QRgb PixelOf(QWidget& widget, int x, int y) { return widget.grab().toImage().pixel(x, y); }
 
-QRgb Drawn(TColor color)
-{
-    return ColorToQColor(color).rgb();
-}
+QRgb Drawn(TColor color) { return ColorToQColor(color).rgb(); }
 
-TEST(Bevel, ALoweredBoxIsShadedAtTheTopLeftAndLitAtTheBottomRight)
-{
+TEST(Bevel, ALoweredBoxIsShadedAtTheTopLeftAndLitAtTheBottomRight) {
     TForm form(nullptr);
     auto* bevel = new TBevel(&form);
     bevel->SetParent(&form);
@@ -153,8 +141,7 @@ TEST(Bevel, ALoweredBoxIsShadedAtTheTopLeftAndLitAtTheBottomRight)
     EXPECT_TRUE(bevel->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
-TEST(Panel, ALoweredOuterAndRaisedInnerBevelFrameTheCaption)
-{
+TEST(Panel, ALoweredOuterAndRaisedInnerBevelFrameTheCaption) {
     TForm form(nullptr);
     auto* panel = new TPanel(&form);
     panel->SetParent(&form);
@@ -173,8 +160,7 @@ TEST(Panel, ALoweredOuterAndRaisedInnerBevelFrameTheCaption)
     EXPECT_EQ(panel->toolTip().toStdString(), "Direction");
 }
 
-TEST(Panel, EveryReleasedButtonThatWasPressedOnThePanelRunsOnMouseUp)
-{
+TEST(Panel, EveryReleasedButtonThatWasPressedOnThePanelRunsOnMouseUp) {
     TForm form(nullptr);
     form.resize(100, 100);
     auto* panel = new TPanel(&form);

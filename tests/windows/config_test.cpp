@@ -44,8 +44,7 @@ const std::string kDefaultsWritten =
     "SearchSubs=0\r\nPause=0\r\nSort=3\r\nSortDirection=D\r\nSaveCat=0\r\n";
 
 // What the window shows, in one line that a failed comparison prints whole.
-std::string Shown(const TFormConfig& form)
-{
+std::string Shown(const TFormConfig& form) {
     auto flag = [](const TCheckBox* box) { return box->Checked() ? "1" : "0"; };
     return "out=" + form.edOutPutFile->Text() + " sample=" + flag(form.cbSampleText) +
            " open=" + flag(form.cbOpenBrowser) + " details=" + flag(form.cbDetails) +
@@ -56,8 +55,7 @@ std::string Shown(const TFormConfig& form)
 
 class ConfigTest : public testing::Test {
 protected:
-    ConfigTest()
-    {
+    ConfigTest() {
         app.SetTitle("Quorvel Beta v 1c");
         app.SetHelpFile("quorvel.hlp");
         app.OnShowError = [this](const std::string& caption, const std::string& text) {
@@ -69,8 +67,7 @@ protected:
 
     // The window as the start-up makes it, on screen, with the registration
     // recorded instead of done.
-    TFormConfig* Open(std::vector<std::string> arguments = {})
-    {
+    TFormConfig* Open(std::vector<std::string> arguments = {}) {
         testing::internal::CaptureStderr();
         auto* form = app.CreateForm<TFormConfig>(std::move(arguments));
         creationErrors = testing::internal::GetCapturedStderr();
@@ -81,8 +78,7 @@ protected:
     }
 
     // A click that may show an error: standard error is kept out of the log.
-    static void Click(QWidget* widget)
-    {
+    static void Click(QWidget* widget) {
         testing::internal::CaptureStderr();
         QTest::mouseClick(widget, Qt::LeftButton);
         testing::internal::GetCapturedStderr();
@@ -99,22 +95,21 @@ protected:
     std::string creationErrors;
 };
 
-TEST_F(ConfigTest, WithoutASettingsFileTheWindowProposesItsOwnDefaults)
-{
+TEST_F(ConfigTest, WithoutASettingsFileTheWindowProposesItsOwnDefaults) {
     TFormConfig* form = Open();
     EXPECT_EQ(creationErrors, "");
     EXPECT_EQ(Shown(*form), "out=aaIndex.htm sample=0 open=1 details=1 subs=0 pause=0 sort=3 dir=D save=0");
     EXPECT_EQ(form->Caption(), "Quorvel Beta v 1c Configure");
     EXPECT_EQ(Ini(), "<missing>") << "opening the window writes nothing";
-    for (const TCheckBox* unbound : {form->cbSearchSubs, form->cbSingleCat, form->CatPerFolder, form->cbIndex})
+    for (const TCheckBox* unbound :
+         {form->cbSearchSubs, form->cbSingleCat, form->CatPerFolder, form->cbIndex})
         EXPECT_FALSE(unbound->isEnabled()) << unbound->Name();
     EXPECT_EQ(form->rgSort->Items(), (std::vector<std::string>{"(none)", "File Name", "Title", "Date/Time"}));
 }
 
 // Loading sets the boxes as clicks, so the interlock runs while the
 // settings are read: at least one of the two boxes comes out on.
-TEST_F(ConfigTest, OpenBrowserAndSaveCatalogueComeOutAsTheInterlockLeavesThem)
-{
+TEST_F(ConfigTest, OpenBrowserAndSaveCatalogueComeOutAsTheInterlockLeavesThem) {
     struct Case {
         const char* openBrowser;
         const char* saveCat;
@@ -128,7 +123,8 @@ TEST_F(ConfigTest, OpenBrowserAndSaveCatalogueComeOutAsTheInterlockLeavesThem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("OpenBrowser=") + c.openBrowser + " SaveCat=" + c.saveCat);
-        SetIni(std::string("[Options]\r\nOpenBrowser=") + c.openBrowser + "\r\nSaveCat=" + c.saveCat + "\r\n");
+        SetIni(std::string("[Options]\r\nOpenBrowser=") + c.openBrowser + "\r\nSaveCat=" + c.saveCat +
+               "\r\n");
         TFormConfig* form = Open();
         EXPECT_EQ(form->cbOpenBrowser->Checked(), c.openShown);
         EXPECT_EQ(form->cbSaveCat->Checked(), c.saveShown);
@@ -139,8 +135,7 @@ TEST_F(ConfigTest, OpenBrowserAndSaveCatalogueComeOutAsTheInterlockLeavesThem)
     }
 }
 
-TEST_F(ConfigTest, UntickingOneOfSaveAndOpenBrowserWhileTheOtherIsOffTicksTheOther)
-{
+TEST_F(ConfigTest, UntickingOneOfSaveAndOpenBrowserWhileTheOtherIsOffTicksTheOther) {
     TFormConfig* form = Open();
     // Open browser on, Save Catalogue off: unticking Open browser ticks Save.
     QTest::mouseClick(form->cbOpenBrowser, Qt::LeftButton, {}, QPoint(6, 8));
@@ -156,15 +151,14 @@ TEST_F(ConfigTest, UntickingOneOfSaveAndOpenBrowserWhileTheOtherIsOffTicksTheOth
     EXPECT_TRUE(form->cbOpenBrowser->Checked());
 }
 
-TEST_F(ConfigTest, TheSortValueIsBroughtIntoRangeAndWrittenAsTheSelectedItem)
-{
+TEST_F(ConfigTest, TheSortValueIsBroughtIntoRangeAndWrittenAsTheSelectedItem) {
     struct Case {
         const char* inFile;
         int selected;
         const char* written;
     };
-    const Case cases[] = {{"9", 3, "3"}, {"-4", -1, "-1"}, {"-1", -1, "-1"}, {"0", 0, "0"},
-                          {"0x2", 2, "2"}, {"two", 3, "3"}};
+    const Case cases[] = {{"9", 3, "3"}, {"-4", -1, "-1"}, {"-1", -1, "-1"},
+                          {"0", 0, "0"}, {"0x2", 2, "2"},  {"two", 3, "3"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("Sort=") + c.inFile);
         SetIni(std::string("[Options]\r\nSort=") + c.inFile + "\r\n");
@@ -176,8 +170,7 @@ TEST_F(ConfigTest, TheSortValueIsBroughtIntoRangeAndWrittenAsTheSelectedItem)
     }
 }
 
-TEST_F(ConfigTest, TheDirectionIsShownAsStoredAndAClickTurnsItToAOrD)
-{
+TEST_F(ConfigTest, TheDirectionIsShownAsStoredAndAClickTurnsItToAOrD) {
     SetIni("[Options]\r\nSortDirection=x\r\n");
     TFormConfig* form = Open();
     EXPECT_EQ(form->PanelSortDirection->Caption(), "x");
@@ -197,8 +190,7 @@ TEST_F(ConfigTest, TheDirectionIsShownAsStoredAndAClickTurnsItToAOrD)
     EXPECT_EQ(ReadText("Options", "SortDirection", "?"), "A");
 }
 
-TEST_F(ConfigTest, OkWritesTheNineKeysInOrderRegistersAndEndsTheProgram)
-{
+TEST_F(ConfigTest, OkWritesTheNineKeysInOrderRegistersAndEndsTheProgram) {
     TFormConfig* form = Open();
     QTest::mouseClick(form->cbPause, Qt::LeftButton, {}, QPoint(6, 8));
     QTest::mouseClick(form->btOk, Qt::LeftButton);
@@ -212,8 +204,7 @@ TEST_F(ConfigTest, OkWritesTheNineKeysInOrderRegistersAndEndsTheProgram)
     EXPECT_TRUE(shown.empty());
 }
 
-TEST_F(ConfigTest, ALaterOkChangesTheValuesInPlaceAndKeepsEverythingElse)
-{
+TEST_F(ConfigTest, ALaterOkChangesTheValuesInPlaceAndKeepsEverythingElse) {
     SetIni("; mine\r\n[Options]\r\nSort=1\r\nprobe=0\r\n; note\r\n[Other]\r\nx=1\r\n");
     TFormConfig* form = Open();
     form->edOutPutFile->SetText("list.htm");
@@ -226,8 +217,7 @@ TEST_F(ConfigTest, ALaterOkChangesTheValuesInPlaceAndKeepsEverythingElse)
     EXPECT_EQ(registered, std::vector<bool>{false});
 }
 
-TEST_F(ConfigTest, EscapeCancelAndTheCloseBoxEndTheProgramWithoutWritingOrRegistering)
-{
+TEST_F(ConfigTest, EscapeCancelAndTheCloseBoxEndTheProgramWithoutWritingOrRegistering) {
     const std::string before = "[Options]\r\nSort=1\r\nOpenBrowser=0\r\n";
     struct Case {
         const char* how;
@@ -262,12 +252,12 @@ TEST_F(ConfigTest, EscapeCancelAndTheCloseBoxEndTheProgramWithoutWritingOrRegist
     }
 }
 
-TEST_F(ConfigTest, AFailedSettingsWriteIsShownAndTheWindowStaysForAnotherOk)
-{
+TEST_F(ConfigTest, AFailedSettingsWriteIsShownAndTheWindowStaysForAnotherOk) {
     std::filesystem::create_directory(program / "quorvel.ini");
     TFormConfig* form = Open();
     Click(form->btOk);
-    EXPECT_EQ(shown, std::vector<std::string>{"Quorvel Beta v 1c | Unable to write to " + program / "quorvel.ini."});
+    EXPECT_EQ(shown,
+              std::vector<std::string>{"Quorvel Beta v 1c | Unable to write to " + program / "quorvel.ini."});
     EXPECT_TRUE(registered.empty()) << "nothing after the failing write runs";
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(app.Terminated());
@@ -280,8 +270,7 @@ TEST_F(ConfigTest, AFailedSettingsWriteIsShownAndTheWindowStaysForAnotherOk)
     EXPECT_TRUE(app.Terminated());
 }
 
-TEST_F(ConfigTest, AFailedRegistrationIsShownAfterTheSettingsAreSavedAndTheWindowStays)
-{
+TEST_F(ConfigTest, AFailedRegistrationIsShownAfterTheSettingsAreSavedAndTheWindowStays) {
     TFormConfig* form = Open(std::vector<std::string>{"pause"});
     form->RegisterVerbs = [](bool) { throw Exception("Failed to set data for 'EditFlags'"); };
     Click(form->btOk);
@@ -294,8 +283,7 @@ TEST_F(ConfigTest, AFailedRegistrationIsShownAfterTheSettingsAreSavedAndTheWindo
 
 // The places were laid out for a narrower font: the window grows as a whole
 // until every caption fits, so nothing is clipped and nothing overlaps.
-TEST_F(ConfigTest, EveryCaptionFitsItsControlAndNoControlsOverlap)
-{
+TEST_F(ConfigTest, EveryCaptionFitsItsControlAndNoControlsOverlap) {
     TFormConfig* form = Open();
     std::vector<QWidget*> controls;
     for (QObject* child : form->children()) {
@@ -314,7 +302,8 @@ TEST_F(ConfigTest, EveryCaptionFitsItsControlAndNoControlsOverlap)
     for (std::size_t i = 0; i < controls.size(); ++i) {
         for (std::size_t j = i + 1; j < controls.size(); ++j) {
             EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
-                << controls[i]->objectName().toStdString() << " and " << controls[j]->objectName().toStdString();
+                << controls[i]->objectName().toStdString() << " and "
+                << controls[j]->objectName().toStdString();
         }
     }
     // The direction panel stays over the upper right corner of the Sort group.
@@ -325,8 +314,7 @@ TEST_F(ConfigTest, EveryCaptionFitsItsControlAndNoControlsOverlap)
     EXPECT_LT(panel.center().y(), sort.center().y());
 }
 
-TEST_F(ConfigTest, TabFollowsTheTabOrderAndAltWithTheMarkedLetterReachesEachControl)
-{
+TEST_F(ConfigTest, TabFollowsTheTabOrderAndAltWithTheMarkedLetterReachesEachControl) {
     TFormConfig* form = Open();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
@@ -334,8 +322,7 @@ TEST_F(ConfigTest, TabFollowsTheTabOrderAndAltWithTheMarkedLetterReachesEachCont
     // The control that has the focus: a radio button stands for its group.
     auto focusedName = [] {
         for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
-            if (auto* control = dynamic_cast<TControl*>(widget))
-                return control->Name();
+            if (auto* control = dynamic_cast<TControl*>(widget)) return control->Name();
         }
         return std::string("(none)");
     };
@@ -343,8 +330,7 @@ TEST_F(ConfigTest, TabFollowsTheTabOrderAndAltWithTheMarkedLetterReachesEachCont
     std::vector<std::string> order{focusedName()};
     for (int i = 0; i < 20; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        if (focusedName() == order.front())
-            break;
+        if (focusedName() == order.front()) break;
         order.push_back(focusedName());
     }
     EXPECT_EQ(order, (std::vector<std::string>{"btOk", "btCancel", "edOutPutFile", "cbDetails", "btHelp",
@@ -358,10 +344,13 @@ TEST_F(ConfigTest, TabFollowsTheTabOrderAndAltWithTheMarkedLetterReachesEachCont
         TCheckBox* toggles;
     };
     const Case cases[] = {
-        {Qt::Key_D, "cbDetails", form->cbDetails},   {Qt::Key_A, "cbSampleText", form->cbSampleText},
-        {Qt::Key_P, "cbPause", form->cbPause},       {Qt::Key_V, "cbSaveCat", form->cbSaveCat},
+        {Qt::Key_D, "cbDetails", form->cbDetails},
+        {Qt::Key_A, "cbSampleText", form->cbSampleText},
+        {Qt::Key_P, "cbPause", form->cbPause},
+        {Qt::Key_V, "cbSaveCat", form->cbSaveCat},
         {Qt::Key_O, "cbOpenBrowser", form->cbOpenBrowser},
-        {Qt::Key_E, "edOutPutFile", nullptr},        {Qt::Key_S, "rgSort", nullptr},
+        {Qt::Key_E, "edOutPutFile", nullptr},
+        {Qt::Key_S, "rgSort", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reaches);
@@ -374,8 +363,7 @@ TEST_F(ConfigTest, TabFollowsTheTabOrderAndAltWithTheMarkedLetterReachesEachCont
     }
 }
 
-TEST_F(ConfigTest, HelpAndUpdatesShowTheirTopicsInTheHelpWindow)
-{
+TEST_F(ConfigTest, HelpAndUpdatesShowTheirTopicsInTheHelpWindow) {
     program.Write("quorvel.hlp", "[10] About the settings\nEvery box.\n[60] About updates\nNewer ones.\n");
     UseHelpWindow(app);
     TFormConfig* form = Open();
@@ -405,39 +393,33 @@ TEST_F(ConfigTest, HelpAndUpdatesShowTheirTopicsInTheHelpWindow)
     EXPECT_FALSE(app.Terminated());
 }
 
-TEST_F(ConfigTest, TheShippedHelpExplainsEverySettingAndNamesItsVersion)
-{
+TEST_F(ConfigTest, TheShippedHelpExplainsEverySettingAndNamesItsVersion) {
     TFormConfig* form = Open();
     const THelpTopic settings = ReadHelpTopic(QUORVEL_BUILT_HELP_FILE, kConfigHelpContext);
     std::string text = settings.Title;
-    for (const std::string& paragraph : settings.Paragraphs)
-        text += "\n" + paragraph;
+    for (const std::string& paragraph : settings.Paragraphs) text += "\n" + paragraph;
     std::vector<std::string> captions = {form->rgSort->Caption(), form->PanelSortDirection->Hint(),
                                          form->el_edOutPutFile->Caption(), form->btnEditHeader->Caption(),
                                          form->BitBtn5->Caption()};
-    for (const TCheckBox* box : {form->cbDetails, form->cbSampleText, form->cbSaveCat, form->cbSearchSubs,
-                                 form->cbSingleCat, form->CatPerFolder, form->cbIndex, form->cbPause,
-                                 form->cbOpenBrowser})
+    for (const TCheckBox* box :
+         {form->cbDetails, form->cbSampleText, form->cbSaveCat, form->cbSearchSubs, form->cbSingleCat,
+          form->CatPerFolder, form->cbIndex, form->cbPause, form->cbOpenBrowser})
         captions.push_back(box->Caption());
     for (std::string caption : captions) {
         caption = StripAccelerator(caption);
-        if (caption.back() == ':')
-            caption.pop_back();
+        if (caption.back() == ':') caption.pop_back();
         EXPECT_NE(text.find(caption), std::string::npos) << caption;
     }
     const THelpTopic updates = ReadHelpTopic(QUORVEL_BUILT_HELP_FILE, kUpdatesHelpContext);
     std::string updatesText;
-    for (const std::string& paragraph : updates.Paragraphs)
-        updatesText += paragraph + "\n";
+    for (const std::string& paragraph : updates.Paragraphs) updatesText += paragraph + "\n";
     EXPECT_NE(updatesText.find("Quorvel " QUORVEL_VERSION " "), std::string::npos) << updatesText;
 }
 
 // The text editor is the desktop's application for text/plain: here the
 // test's own, which writes down what it was started on.
-TEST_F(ConfigTest, TheEditorButtonsStartTheTextEditorOnTheFragmentsBesideTheProgram)
-{
-    if (!test::Desktop())
-        test::Desktop() = std::make_unique<test::FakeDesktop>();
+TEST_F(ConfigTest, TheEditorButtonsStartTheTextEditorOnTheFragmentsBesideTheProgram) {
+    if (!test::Desktop()) test::Desktop() = std::make_unique<test::FakeDesktop>();
     test::Desktop()->Enter();
     program.Write("header.hc", "<html>\n");
     TFormConfig* form = Open();
@@ -467,15 +449,13 @@ TEST_F(ConfigTest, TheEditorButtonsStartTheTextEditorOnTheFragmentsBesideTheProg
 // reads the settings afresh, so it catalogues with what OK has just saved.
 class SettingsModesTest : public ConfigTest {
 protected:
-    SettingsModesTest()
-    {
+    SettingsModesTest() {
         site.Write("a.htm", "<title>Alpha</title>");
         program.Write("footer.hc", "</body>\n");
     }
 
     // The windows as the start-up makes them, with the registration recorded.
-    TFormConfig* Start(const std::vector<std::string>& arguments)
-    {
+    TFormConfig* Start(const std::vector<std::string>& arguments) {
         testing::internal::CaptureStderr();
         progress = CreateWindows(app, arguments);
         testing::internal::GetCapturedStderr();
@@ -488,8 +468,7 @@ protected:
     }
 
     // Saved as list.htm, no browser.
-    static void ChooseSavedCatalogue(TFormConfig& form)
-    {
+    static void ChooseSavedCatalogue(TFormConfig& form) {
         form.edOutPutFile->SetText("list.htm");
         QTest::mouseClick(form.cbSaveCat, Qt::LeftButton, {}, QPoint(6, 8));
         QTest::mouseClick(form.cbOpenBrowser, Qt::LeftButton, {}, QPoint(6, 8));
@@ -501,8 +480,7 @@ protected:
     TForm1* progress = nullptr;
 };
 
-TEST_F(SettingsModesTest, WithoutArgumentsTheSettingsWindowAloneIsTheMainWindow)
-{
+TEST_F(SettingsModesTest, WithoutArgumentsTheSettingsWindowAloneIsTheMainWindow) {
     TFormConfig* form = Start({});
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(progress, nullptr);
@@ -514,8 +492,7 @@ TEST_F(SettingsModesTest, WithoutArgumentsTheSettingsWindowAloneIsTheMainWindow)
     EXPECT_EQ(WindowsExitStatus(progress), 0);
 }
 
-TEST_F(SettingsModesTest, InPauseModeOkSavesRegistersAndCataloguesInTheProgressWindow)
-{
+TEST_F(SettingsModesTest, InPauseModeOkSavesRegistersAndCataloguesInTheProgressWindow) {
     program.Write("header.hc", "<html>\n");
     TFormConfig* form = Start(PauseArguments());
     ASSERT_NE(form, nullptr);
@@ -540,23 +517,22 @@ TEST_F(SettingsModesTest, InPauseModeOkSavesRegistersAndCataloguesInTheProgressW
     EXPECT_EQ(WindowsExitStatus(progress), 0);
 }
 
-TEST_F(SettingsModesTest, InPauseModeAFailedJobStillEndsTheProgramAfterSavingAndShowsItsError)
-{
+TEST_F(SettingsModesTest, InPauseModeAFailedJobStillEndsTheProgramAfterSavingAndShowsItsError) {
     TFormConfig* form = Start(PauseArguments());  // no header fragment
     ChooseSavedCatalogue(*form);
     Click(form->btOk);
     EXPECT_EQ(ReadText("Options", "OutPutFile", "?"), "list.htm") << "saved before the job";
     EXPECT_EQ(registered, std::vector<bool>{false});
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].rfind("Quorvel Beta v 1c | Cannot open file " + program / "header.hc", 0), 0u) << shown[0];
+    EXPECT_EQ(shown[0].rfind("Quorvel Beta v 1c | Cannot open file " + program / "header.hc", 0), 0u)
+        << shown[0];
     EXPECT_EQ(ReadWhole(site / "list.htm"), "<missing>");
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(app.Terminated());
     EXPECT_EQ(WindowsExitStatus(progress), 1);
 }
 
-TEST_F(SettingsModesTest, InPauseModeCancelEndsWithoutCataloguing)
-{
+TEST_F(SettingsModesTest, InPauseModeCancelEndsWithoutCataloguing) {
     TFormConfig* form = Start(PauseArguments());
     QTest::mouseClick(form->btCancel, Qt::LeftButton);
     EXPECT_TRUE(app.Terminated());

@@ -16,12 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include "app/window_startup.h"
 #include "controls/bit_btn.h"
 #include "controls/block_gauge.h"
 #include "platform/program_path.h"
 #include "support/fixtures.h"
-#include <unistd.h>
 #include "ui/application.h"
 #include "ui/label.h"
 
@@ -38,8 +38,7 @@ public:
     std::vector<std::string> captions;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
+    bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint && (captions.empty() || captions.back() != label_->Caption()))
             captions.push_back(label_->Caption());
         return false;
@@ -51,8 +50,7 @@ private:
 
 class ProgressWindowTest : public testing::Test {
 protected:
-    ProgressWindowTest()
-    {
+    ProgressWindowTest() {
         SetProgramFolderForTesting(program_.Path());
         program_.Write("header.hc", "<html><body>\n");
         program_.Write("footer.hc", "</body></html>\n");
@@ -63,8 +61,7 @@ protected:
 
     // A fresh application object; errors are collected in shown, and the
     // window is closed by the time one is reported.
-    void NewApplication()
-    {
+    void NewApplication() {
         app.reset();
         shown.clear();
         app = std::make_unique<TApplication>();
@@ -79,14 +76,12 @@ protected:
 
     // Runs once the first page has been read, from inside the job's pause
     // for messages after that page.
-    void AfterFirstPage(std::function<void(TForm1&)> action)
-    {
+    void AfterFirstPage(std::function<void(TForm1&)> action) {
         auto* timer = new QTimer(&context_);
         timer->setInterval(0);
         QObject::connect(timer, &QTimer::timeout, &context_, [this, timer, action] {
             auto* form = dynamic_cast<TForm1*>(Application()->MainForm());
-            if (!form || form->BlockGauge1->Progress() < 1)
-                return;
+            if (!form || form->BlockGauge1->Progress() < 1) return;
             timer->stop();
             action(*form);
         });
@@ -100,8 +95,7 @@ protected:
     std::vector<std::string> shown;
 };
 
-TEST_F(ProgressWindowTest, IsLaidOutAsItsFormDescription)
-{
+TEST_F(ProgressWindowTest, IsLaidOutAsItsFormDescription) {
     TForm1* form = CreateWindows(*app, CatArguments());
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(app->Title(), "Quorvel Beta v 1c");
@@ -112,7 +106,8 @@ TEST_F(ProgressWindowTest, IsLaidOutAsItsFormDescription)
     // 271 x 89 outside, less a frame of 4 on each side and a title bar of 19.
     EXPECT_EQ(form->size(), QSize(263, 62));
     const QRect screen = form->screen()->availableGeometry();
-    EXPECT_EQ(form->pos(), QPoint(screen.x() + (screen.width() - 271) / 2, screen.y() + (screen.height() - 89) / 2));
+    EXPECT_EQ(form->pos(),
+              QPoint(screen.x() + (screen.width() - 271) / 2, screen.y() + (screen.height() - 89) / 2));
     const Qt::WindowFlags flags = form->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
@@ -146,14 +141,12 @@ TEST_F(ProgressWindowTest, IsLaidOutAsItsFormDescription)
     // The button is the only control that takes the focus.
     std::vector<QWidget*> focusable;
     for (QWidget* child : form->findChildren<QWidget*>()) {
-        if (child->focusPolicy() != Qt::NoFocus)
-            focusable.push_back(child);
+        if (child->focusPolicy() != Qt::NoFocus) focusable.push_back(child);
     }
     EXPECT_EQ(focusable, std::vector<QWidget*>{form->btCancel});
 }
 
-TEST_F(ProgressWindowTest, TheStartMessageRunsTheJobOnceAfterTheWindowIsShown)
-{
+TEST_F(ProgressWindowTest, TheStartMessageRunsTheJobOnceAfterTheWindowIsShown) {
     TForm1* form = CreateWindows(*app, CatArguments());
     TPaintLog label2(form->Label2);
     EXPECT_EQ(ReadWhole(site_ / "aaIndex.htm"), "<missing>") << "the job ran before the message loop";
@@ -188,8 +181,7 @@ TEST_F(ProgressWindowTest, TheStartMessageRunsTheJobOnceAfterTheWindowIsShown)
     EXPECT_EQ(ReadWhole(site_ / "aaIndex.htm"), "<missing>");
 }
 
-TEST_F(ProgressWindowTest, EndsWithTheStatusOfHowTheJobEnded)
-{
+TEST_F(ProgressWindowTest, EndsWithTheStatusOfHowTheJobEnded) {
     struct Case {
         const char* name;
         std::function<void(TForm1&)> duringTheRun;  // after the first page
@@ -204,17 +196,20 @@ TEST_F(ProgressWindowTest, EndsWithTheStatusOfHowTheJobEnded)
         {"Cancel clicked", [](TForm1& form) { form.btCancel->click(); }, false, 1, 130, false, {}},
         {"close box", [](TForm1& form) { form.close(); }, false, 1, 130, false, {}},
         // The fragments are read before the first page.
-        {"an error", nullptr, true, 0, 1, false,
+        {"an error",
+         nullptr,
+         true,
+         0,
+         1,
+         false,
          {"Quorvel Beta v 1c | Cannot open file " + program_ / "footer.hc" + "."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ::unlink((site_ / "aaIndex.htm").c_str());
-        if (c.footerMissing)
-            ::unlink((program_ / "footer.hc").c_str());
+        if (c.footerMissing) ::unlink((program_ / "footer.hc").c_str());
         NewApplication();
-        if (c.duringTheRun)
-            AfterFirstPage(c.duringTheRun);
+        if (c.duringTheRun) AfterFirstPage(c.duringTheRun);
         const TForm1* form = CreateWindows(*app, CatArguments());
         app->Run();
         EXPECT_EQ(WindowsExitStatus(form), c.status);
@@ -226,17 +221,14 @@ TEST_F(ProgressWindowTest, EndsWithTheStatusOfHowTheJobEnded)
     }
 }
 
-
-TEST_F(ProgressWindowTest, AWindowGoneBeforeTheFirstIdleMomentLeavesNoIdleHook)
-{
+TEST_F(ProgressWindowTest, AWindowGoneBeforeTheFirstIdleMomentLeavesNoIdleHook) {
     delete CreateWindows(*app, CatArguments());
     EXPECT_FALSE(app->OnIdle);
     QCoreApplication::processEvents();  // an idle moment with the window gone
     EXPECT_EQ(ReadWhole(site_ / "aaIndex.htm"), "<missing>");
 }
 
-TEST_F(ProgressWindowTest, FollowsEveryPageAndTheScreenCatchesUpWithinAFrame)
-{
+TEST_F(ProgressWindowTest, FollowsEveryPageAndTheScreenCatchesUpWithinAFrame) {
     // Made as in pause mode, so that no job starts by itself.
     auto* form = app->CreateForm<TForm1>(std::vector<std::string>{"pause", site_ / "x.y"});
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
@@ -263,12 +255,12 @@ TEST_F(ProgressWindowTest, FollowsEveryPageAndTheScreenCatchesUpWithinAFrame)
     // The rest reaches the screen when the frame ends; after a frame with no
     // change the controls repaint themselves as usual again.
     EXPECT_TRUE(QTest::qWaitFor([&] { return label2.captions.back() == "c.htm"; }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Label2->updatesEnabled() && form->BlockGauge1->updatesEnabled(); }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return form->Label2->updatesEnabled() && form->BlockGauge1->updatesEnabled(); }));
     EXPECT_EQ(label2.captions, (std::vector<std::string>{"a.htm", "c.htm"}));
 }
 
-TEST_F(ProgressWindowTest, BeforeItsJobCancelChangesNothingAndCloseOnlyHidesIt)
-{
+TEST_F(ProgressWindowTest, BeforeItsJobCancelChangesNothingAndCloseOnlyHidesIt) {
     // In pause mode the settings dialog is the main window, made first.
     auto* dialog = app->CreateForm<TForm>();
     auto* form = app->CreateForm<TForm1>(std::vector<std::string>{"pause", site_ / "x.y"});
