@@ -260,19 +260,28 @@ std::string TPageReader::ReadLine() {
     return line;
 }
 
-void TPageReader::ReadLine(std::string& line) {
+void TPageReader::ReadLine(std::string& line) { line.assign(NextLine()); }
+
+std::string_view TPageReader::NextLine() {
     Settle();
     const int64_t start = pos_;
     while (memoAt_ < memo_.size() && memo_[memoAt_].start < start) ++memoAt_;
     if (memoAt_ < memo_.size() && memo_[memoAt_].start == start) {
         const Memo& m = memo_[memoAt_++];
-        line.assign(memoText_, m.offset, m.length);
         pos_ = m.next;
         skipPending_ = m.skipPending;
-        return;
+        return std::string_view(memoText_).substr(m.offset, m.length);
     }
 
-    line.clear();
+    // Lines read in order from the start are kept, up to a bound, for the
+    // searches that follow: every search walks the same lines from the
+    // first, so only the first pays for finding them. Such a line is read
+    // straight into the kept text.
+    const bool keep = (memo_.empty() || start > memo_.back().start) &&
+                      memoBytes_ + kMaxLine + sizeof(Memo) <= kMemoBytes;
+    std::string& line = keep ? memoText_ : line_;
+    const size_t offset = keep ? memoText_.size() : 0;
+    if (!keep) line_.clear();
     size_t n = 0;
     bool ended = false;  // at a CR or at the end of the text
     while (n < kMaxLine) {
@@ -300,20 +309,16 @@ void TPageReader::ReadLine(std::string& line) {
     else
         skipPending_ = true;
 
-    const size_t nul = line.find('\0');
+    const size_t nul = line.find('\0', offset);
     if (nul != std::string::npos) line.resize(nul);
+    const size_t length = line.size() - offset;
+    if (!keep) return line_;
 
-    // Lines read in order from the start are kept, up to a bound, for the
-    // searches that follow: every search walks the same lines from the
-    // first, so only the first pays for finding them.
-    const size_t cost = line.size() + sizeof(Memo);
-    if ((memo_.empty() || start > memo_.back().start) && memoBytes_ + cost <= kMemoBytes) {
-        memo_.push_back(Memo{start, pos_, static_cast<uint32_t>(memoText_.size()),
-                             static_cast<uint32_t>(line.size()), skipPending_, -1, false});
-        memoText_ += line;
-        memoBytes_ += cost;
-        memoAt_ = memo_.size();
-    }
+    memo_.push_back(Memo{start, pos_, static_cast<uint32_t>(offset), static_cast<uint32_t>(length),
+                         skipPending_, -1, false});
+    memoBytes_ += length + sizeof(Memo);
+    memoAt_ = memo_.size();
+    return std::string_view(memoText_).substr(offset, length);
 }
 
 // The rest of the line, up to and including its CR, and one LF after that

@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_io.h"
@@ -66,6 +67,8 @@ public:
     std::string ReadLine();
     // The same, into line, reusing its storage.
     void ReadLine(std::string& line);
+    // The same without a copy: the view holds until the reader is next used.
+    std::string_view NextLine();
     // Closes the page if it is open; never raises.
     void Close();
 
@@ -125,6 +128,7 @@ private:
         bool endsAfterBlanks;
     };
     std::vector<Memo> memo_;
+    std::string line_;  // a line read that is not kept
     std::string memoText_;
     size_t memoBytes_ = 0;
     size_t memoAt_ = 0;  // where the next look-up starts

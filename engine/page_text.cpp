@@ -2,7 +2,10 @@
 // knows only the opening tags it looks for, the angle brackets of markup and
 // script and applet blocks, which it skips.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,16 +24,33 @@ constexpr int kProbeLines = 50;  // with Probe 1 a search ends past this many li
 constexpr int kTitleLimit = 60;
 constexpr int kSampleLimit = 255;
 
-constexpr std::string_view kTitleTags[] = {"<TITLE>", "<H1>", "<H2>", "<H3>", "<H4>"};
+// The tags whose elements give a page's title, in the order they are tried,
+// with their closing tags.
+struct TTitleTag {
+    std::string_view open;
+    std::string_view close;
+};
+constexpr TTitleTag kTitleTags[] = {
+    {"<TITLE>", "</TITLE>"}, {"<H1>", "</H1>"}, {"<H2>", "</H2>"}, {"<H3>", "</H3>"}, {"<H4>", "</H4>"}};
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-std::string Trim(const std::string& s) {
+// The same in place, so that a text that is kept costs no copy.
+void TrimInPlace(std::string& s) {
+    size_t last = s.size();
+    while (last > 0 && IsBlank(s[last - 1])) --last;
+    s.resize(last);
+    size_t first = 0;
+    while (first < last && IsBlank(s[first])) ++first;
+    s.erase(0, first);
+}
+
+std::string Trim(std::string_view s) {
     size_t first = 0;
     size_t last = s.size();
     while (first < last && IsBlank(s[first])) ++first;
     while (last > first && IsBlank(s[last - 1])) --last;
-    return s.substr(first, last - first);
+    return std::string(s.substr(first, last - first));
 }
 
 constexpr char Upper(char c) { return UpperAscii(c); }
@@ -100,8 +120,215 @@ bool OpensBlock(std::string& line) {
     }
 }
 
-bool ClosesBlock(const std::string& line) {
+bool ClosesBlock(std::string_view line) {
     return FindFolded(line, Lower, kCloseScript, kCloseApplet) != std::string::npos;
+}
+
+// One search for the text of the first element a tag opens, fed the lines
+// of the page in the order the reader gives them after skipping blanks. The
+// closing tag is looked for only after the opening one: a line such as
+// "</TITLE><TITLE>Home</TITLE>" gives "Home", where looking from the start
+// of the line would find the closing tag in front and give nothing. With
+// the probe on, the search ends past kProbeLines counted lines: every line
+// read counts, except the one where the tag is found.
+class TTagSearch {
+public:
+    TTagSearch(std::string_view tag, std::string_view closing, bool probe)
+        : tag_(tag), closing_(closing), probe_(probe) {}
+
+    // True while the opening tag is still looked for: the caller says where
+    // it stands in each line it gives.
+    bool Looking() const { return !done_ && !inside_; }
+    bool Done() const { return done_; }
+    std::string_view Tag() const { return tag_; }
+
+    // The next line; tagAt is where the opening tag first stands in it, or
+    // npos, and matters only while Looking().
+    void Take(std::string_view line, size_t tagAt) {
+        if (!inside_ && tagAt == std::string_view::npos) {
+            if (Counted()) Finish();
+            return;
+        }
+        TakeFurther(line, tagAt);
+    }
+
+    // The text has ended.
+    void End() {
+        if (!done_) Finish();
+    }
+
+    // The element's text, trimmed, once Done().
+    const std::string& Text() const { return text_; }
+    std::string TakeText() { return std::move(text_); }
+
+private:
+    void TakeFurther(std::string_view line, size_t tagAt) {
+        if (!inside_) {
+            const size_t from = tagAt + tag_.size();
+            const size_t close = FindUpper(line, closing_, from);
+            if (close != std::string_view::npos) {
+                text_.assign(line.substr(from, close - from));
+                Finish();
+                return;
+            }
+            text_.assign(line.substr(from));
+            inside_ = true;
+            return;
+        }
+        const size_t close = FindUpper(line, closing_);
+        if (close != std::string_view::npos) {
+            text_.append(line.substr(0, close));
+            Finish();
+            return;
+        }
+        text_.append(line);
+        if (Counted()) Finish();
+    }
+
+    bool Counted() { return probe_ && ++count_ > kProbeLines; }
+    void Finish() {
+        done_ = true;
+        TrimInPlace(text_);
+    }
+
+    std::string_view tag_;
+    std::string_view closing_;
+    bool probe_;
+    bool inside_ = false;  // the opening tag is found, the closing one not yet
+    bool done_ = false;
+    int count_ = 0;
+    std::string text_;
+};
+
+constexpr bool AllOpenWithBracket() {
+    for (const TTitleTag& t : kTitleTags) {
+        if (t.open.size() < 2 || t.open[0] != '<') return false;
+    }
+    return true;
+}
+static_assert(AllOpenWithBracket(), "FindOpeningTags looks for tags only where a '<' stands");
+
+// Where each search still looking first finds its tag in the line (npos
+// where it does not), in one walk over the line's '<' bytes: the first
+// position where a tag stands is at one of them, and only the tags whose
+// second letter follows that '<' need a closer look.
+template <size_t N>
+void FindOpeningTags(std::string_view line, const TTagSearch (&searches)[N], size_t (&at)[N]) {
+    static_assert(N <= 32);
+    uint32_t looking = 0;
+    for (size_t k = 0; k < N; ++k) {
+        at[k] = std::string_view::npos;
+        if (searches[k].Looking()) looking |= 1u << k;
+    }
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    for (const char* p = begin; looking != 0 && end - p >= 2; ++p) {
+        p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p - 1)));
+        if (!p) break;
+        const char second = Upper(p[1]);
+        const size_t pos = static_cast<size_t>(p - begin);
+        for (uint32_t rest = looking; rest != 0; rest &= rest - 1) {
+            const int k = std::countr_zero(rest);
+            const std::string_view tag = searches[k].Tag();
+            if (tag[1] == second && StandsAt(line, pos, tag, Upper)) {
+                at[k] = pos;
+                looking &= ~(1u << k);
+            }
+        }
+    }
+}
+
+// The text outside markup, script and applet blocks, up to limit + 1
+// bytes, untrimmed.
+std::string PlainText(int limit, bool probe, TPageReader& reader) {
+    std::string text;
+    std::string own;  // a line that loses a block closed on it
+    int depth = 0;
+    int count = 0;
+    const auto full = [&] { return static_cast<long long>(text.size()) > limit; };
+    text.reserve(static_cast<size_t>(std::max(limit, 0)) + 1);
+
+    reader.Restart();
+    while (!reader.SeekEnd()) {
+        std::string_view line = reader.NextLine();
+        if (FindFolded(line, Lower, kOpenScript, kOpenApplet) != std::string_view::npos) {
+            own.assign(line);
+            line = own;
+            if (OpensBlock(own)) {
+                line = own;
+                // The block's lines are read without skipping blanks; the
+                // line that closes it (or the last line, when none does) is
+                // kept whole.
+                while (!reader.AtEnd()) {
+                    line = reader.NextLine();
+                    if (ClosesBlock(line)) break;
+                }
+            } else {
+                line = own;
+            }
+        }
+        // Runs of text go in whole, up to the limit; inside markup only the
+        // angle brackets matter.
+        for (size_t i = 0; i < line.size();) {
+            if (depth == 0) {
+                const size_t lt = std::min(line.find('<', i), line.size());
+                if (lt == i) {
+                    depth = 1;
+                    ++i;
+                } else {
+                    const long long room = limit + 1LL - static_cast<long long>(text.size());
+                    const size_t take = std::min(lt - i, static_cast<size_t>(std::max(room, 1LL)));
+                    text.append(line.substr(i, take));
+                    i += take;
+                }
+            } else {
+                while (i < line.size() && line[i] != '<' && line[i] != '>') ++i;
+                if (i == line.size()) break;
+                depth += line[i] == '<' ? 1 : -1;
+                ++i;
+            }
+            if (full()) break;
+        }
+        if (probe && ++count > kProbeLines) break;
+        if (full()) break;
+    }
+    return text;
+}
+
+// The searches for the title's tags, in their order, over one walk of the
+// page: each line read answers every search still going, each with its own
+// count of lines, so a page is read once however many of them run. The
+// first search in order whose text is not blank wins, and the walk ends as
+// soon as that is settled, which is where the last of the searches run one
+// after another would have ended.
+std::string TitleTagText(bool probe, TPageReader& reader) {
+    constexpr size_t kTags = std::size(kTitleTags);
+    TTagSearch searches[kTags] = {
+        TTagSearch(kTitleTags[0].open, kTitleTags[0].close, probe),
+        TTagSearch(kTitleTags[1].open, kTitleTags[1].close, probe),
+        TTagSearch(kTitleTags[2].open, kTitleTags[2].close, probe),
+        TTagSearch(kTitleTags[3].open, kTitleTags[3].close, probe),
+        TTagSearch(kTitleTags[4].open, kTitleTags[4].close, probe),
+    };
+    reader.Restart();
+    for (;;) {
+        size_t first = 0;  // the first search in order still going
+        while (first < kTags && searches[first].Done()) {
+            if (!searches[first].Text().empty()) return searches[first].TakeText();
+            ++first;
+        }
+        if (first == kTags) return {};
+        if (reader.SeekEnd()) {
+            for (TTagSearch& s : searches) s.End();
+            continue;
+        }
+        const std::string_view line = reader.NextLine();
+        size_t at[kTags];
+        FindOpeningTags(line, searches, at);
+        for (size_t k = first; k < kTags; ++k) {
+            if (!searches[k].Done()) searches[k].Take(line, at[k]);
+        }
+    }
 }
 
 }  // namespace
@@ -131,101 +358,52 @@ void TCatalogueBuilder::ReadPageInfo(const std::string& path, TCatEntry& entry, 
 }
 
 void TCatalogueBuilder::ReadPageInfo(TPageReader& reader, const std::string& path, TCatEntry& entry) {
-    std::string title = Trim(FindTitle(reader));
+    std::string title = TitleTagText(Probe == 1, reader);
+    // A page without a title element falls back on its plain text; with
+    // samples on, one walk gives both, the title being the first 61 bytes.
+    std::string plain;
+    const bool plainRead = title.empty();
+    if (plainRead) {
+        plain = PlainText(SampleText ? kSampleLimit : kTitleLimit, Probe == 1, reader);
+        title = Trim(std::string_view(plain).substr(0, kTitleLimit + 1));
+    }
     // The path is no markup of the page's: a name such as "<base href=...>.htm"
     // shows as text instead of becoming an element of the catalogue.
     if (title.empty()) title = "No title :" + MarkupEscaped(path);
-    entry.Title = title;
+    entry.Title = std::move(title);
     entry.FileName = ExtractFileName(path);
     if (SampleText) {
-        std::string sample = Trim(ReadPlainText(kSampleLimit, reader));
-        if (!sample.empty()) entry.Sample = RemoveAll(entry.Title, sample);
+        std::string sample = plainRead ? std::move(plain) : PlainText(kSampleLimit, Probe == 1, reader);
+        TrimInPlace(sample);
+        if (!sample.empty()) entry.Sample = RemoveAll(entry.Title, std::move(sample));
     }
 }
 
 std::string TCatalogueBuilder::FindTitle(TPageReader& reader) {
-    for (std::string_view tag : kTitleTags) {
-        std::string text = FindTagText(std::string(tag), reader);
-        if (!text.empty()) return text;
-    }
+    std::string text = TitleTagText(Probe == 1, reader);
+    if (!text.empty()) return text;
     return ReadPlainText(kTitleLimit, reader);
 }
 
-// The closing tag is looked for only after the opening one: a line such as
-// "</TITLE><TITLE>Home</TITLE>" gives "Home", where looking from the start
-// of the line would find the closing tag in front and give nothing.
 std::string TCatalogueBuilder::FindTagText(const std::string& tag, TPageReader& reader) {
     const std::string closing = tag.empty() ? std::string("</") : "</" + tag.substr(1);
-    std::string text;
-    std::string line;
-    int count = 0;
-    auto counted = [&] { return Probe == 1 && ++count > kProbeLines; };
-
+    TTagSearch search(tag, closing, Probe == 1);
     reader.Restart();
-    while (!reader.SeekEnd()) {
-        reader.ReadLine(line);
-        size_t p = FindUpper(line, tag);
-        if (p != std::string::npos) {
-            size_t from = p + tag.size();
-            size_t q = FindUpper(line, closing, from);
-            if (q != std::string::npos) {
-                text.assign(line, from, q - from);
-                return Trim(text);
-            }
-            text.assign(line, from);
-            while (!reader.SeekEnd()) {
-                reader.ReadLine(line);
-                size_t q2 = FindUpper(line, closing);
-                if (q2 != std::string::npos) {
-                    text.append(line, 0, q2);
-                    return Trim(text);
-                }
-                text += line;
-                if (counted()) return Trim(text);
-            }
-            return Trim(text);
+    while (!search.Done()) {
+        if (reader.SeekEnd()) {
+            search.End();
+            break;
         }
-        if (counted()) break;
+        const std::string_view line = reader.NextLine();
+        search.Take(line, search.Looking() ? FindUpper(line, tag) : std::string_view::npos);
     }
-    return Trim(text);
+    return search.TakeText();
 }
 
 std::string TCatalogueBuilder::ReadPlainText(int limit, TPageReader& reader) {
-    std::string text;
-    std::string line;
-    int depth = 0;
-    int count = 0;
-    const auto full = [&] { return static_cast<long long>(text.size()) > limit; };
-    text.reserve(static_cast<size_t>(std::max(limit, 0)) + 1);
-
-    reader.Restart();
-    while (!reader.SeekEnd()) {
-        reader.ReadLine(line);
-        if (OpensBlock(line)) {
-            // The block's lines are read without skipping blanks; the line
-            // that closes it (or the last line, when none does) is kept whole.
-            while (!reader.AtEnd()) {
-                reader.ReadLine(line);
-                if (ClosesBlock(line)) break;
-            }
-        }
-        for (char c : line) {
-            if (depth == 0) {
-                if (c == '<')
-                    depth = 1;
-                else
-                    text += c;
-            } else if (c == '<') {
-                ++depth;
-            } else if (c == '>') {
-                --depth;
-            }
-            if (full()) break;
-        }
-        if (Probe == 1 && ++count > kProbeLines) break;
-        if (full()) break;
-    }
-    return Trim(text);
+    std::string text = PlainText(limit, Probe == 1, reader);
+    TrimInPlace(text);
+    return text;
 }
 
 }  // namespace quorvel

@@ -243,6 +243,14 @@ TEST(PageReaderTest, BigPagesReadOnceWithOneOpen) {
          "some words of the page\nsome words of the page\nsome words of t"},
         {"OneLine8MiB", "<p>" + std::string(8u << 20, 'k'), std::string(61, 'k')},
         {"BlankRun4MiB", "<p>\r\n" + std::string(4u << 20, ' ') + "\r\nlast", "last"},
+        // Many lines and no title tag: the five tag searches share one walk.
+        {"CrLfLines4MiB",
+         [] {
+             std::string s;
+             while (s.size() < 4u << 20) s += "<p>some words of the page</p>\r\n";
+             return s;
+         }(),
+         "some words of the pagesome words of the pagesome words of the"},
     };
     for (const BigPageCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,13 +1,16 @@
 // Titles and samples read from real pages.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
 #include "engine/catalogue_builder.h"
+#include "engine/markup_text.h"
 #include "engine/page_reader.h"
 #include "engine_fixture.h"
 #include "platform/errors.h"
+#include "support/page_model.h"
 
 namespace quorvel {
 namespace {
@@ -103,7 +106,38 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"NoProbe60OneLetterLines", Lines(60, "y"), 0, std::string(60, 'y')},
         // Continuation lines count towards the bound.
         TitleCase{"ProbeCountsContinuation", "<TITLE>a\r\n" + Lines(60, "b") + "</TITLE>", 1,
-                  "a" + std::string(51, 'b')}),
+                  "a" + std::string(51, 'b')},
+        // The tags are tried in their order wherever they stand on the page.
+        TitleCase{"TitleAfterHeadingsWins", "<H1>one</H1>\r\n<h2>two</h2>\r\n<title>t</title>",
+                  0, "t"},
+        TitleCase{"HeadingsInReverseOrder",
+                  "<H4>four</H4>\r\n<H3>three</H3>\r\n<H1>one\r\n</H1>\r\n<TITLE> </TITLE>", 0,
+                  "one"},
+        TitleCase{"SecondOfTwoElementsNotUsed", "<H2></H2>\r\n<H2>later</H2>\r\n<H3>three</H3>",
+                  0, "three"},
+        // One element's lines may hold another tag's element.
+        TitleCase{"EmptyTitleInsideHeading", "<H1>a\r\n<TITLE></TITLE>\r\nb</H1>", 0,
+                  "a<TITLE></TITLE>b"},
+        TitleCase{"HeadingInsideOpenTitle", "<TITLE>\r\n<H1>x</H1>\r\n</TITLE>", 0,
+                  "<H1>x</H1>"},
+        // The tag searches do not skip script blocks; the plain text does.
+        TitleCase{"TitleInsideScript",
+                  "<script>\r\nvar t = '<TITLE>In script</TITLE>';\r\n</script>", 0,
+                  "In script"},
+        TitleCase{"PlainTextSkipsScript", "<script>\r\nhidden\r\n</script>\r\nshown", 0,
+                  "shown"},
+        // Each search counts its own lines: the title search ends on its
+        // 51st line, the heading's search finds its tag on its own 51st.
+        TitleCase{"ProbeEachSearchCountsItsOwnLines",
+                  Lines(49, "x") + "<TITLE>\r\n</TITLE><H1>h1</H1>\r\n", 1, "h1"},
+        TitleCase{"ProbeHeadingPast51stLineNotSeen", Lines(51, "x") + "<H3>deep</H3>", 1,
+                  std::string(51, 'x')},
+        TitleCase{"NoProbeHeadingPast51stLineSeen", Lines(51, "x") + "<H3>deep</H3>", 0, "deep"},
+        // Past the first 64 KiB, which are kept in memory.
+        TitleCase{"HeadingFarPastKeptPart", Lines(20000, "<p>words") + "<h4>far</h4>", 0, "far"},
+        TitleCase{"TitleFarPastKeptPartWinsOverHeading",
+                  "<H1>near</H1>\r\n" + Lines(20000, "<p>words") + "<title>far</title>", 0,
+                  "far"}),
     [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
 
 struct SampleCase {
@@ -279,6 +313,65 @@ TEST(ReadPageInfoTest, DirectoryIsRefused) {
     TCatEntry entry("d", "", "", 0, 0);
     EXPECT_THROW(builder.ReadPageInfo(dir.Path(), entry), EInOutError);
     EXPECT_EQ(entry.Title, "");
+}
+
+// A page put together from the pieces the searches react to, in an order
+// drawn from seed: tags of the title chain in either case and out of order,
+// their closing tags, script and applet blocks, line ends of every kind,
+// blanks, NUL, now and then a Ctrl-Z or a line longer than 1000 bytes.
+std::string PieceSoup(uint32_t seed, size_t pieces) {
+    static const char* const kPieces[] = {
+        "<TITLE>", "</TITLE>", "<title>", "</title>", "<H1>", "</H1>", "<h2>", "</H2>", "<H3>",
+        "</h3>", "<h4>", "</H4>", "<script>", "</script>", "<APPLET code=x>", "</applet>", "<p>",
+        "</p>", "<", ">", "\r\n", "\r\n", "\r\n", "\n", "\r", "  ", "\t", "word", "Page", "x y",
+        "&amp;"};
+    std::string page;
+    uint32_t x = seed * 2654435761u + 1;
+    auto next = [&] {
+        x = x * 1664525u + 1013904223u;
+        return x >> 8;
+    };
+    for (size_t i = 0; i < pieces; ++i) {
+        const uint32_t roll = next() % 1000;
+        if (roll < 3)
+            page += std::string(900 + next() % 400, 'L');
+        else if (roll < 5)
+            page += '\0';
+        else if (roll < 6)
+            page += '\x1a';
+        else
+            page += kPieces[next() % std::size(kPieces)];
+    }
+    return page;
+}
+
+// The title chain and the sample, read the way the reader reads, against
+// the same rules written out plainly: with the probe on and off, samples on
+// and off, on small pages and on pages past the first 64 KiB.
+TEST(ReadPageInfoTest, GivesWhatThePlainReadingRulesGive) {
+    ScratchFolder dir;
+    const std::string path = dir / "soup.htm";
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        const size_t pieces = seed % 50 == 0 ? 40000 : 10 + seed % 400;
+        const std::string page = PieceSoup(seed, pieces);
+        WriteFile(path, page);
+        for (int probe : {0, 1}) {
+            for (bool sampleText : {false, true}) {
+                SCOPED_TRACE("seed " + std::to_string(seed) + ", probe " + std::to_string(probe) +
+                             (sampleText ? ", samples" : ""));
+                TCatalogueBuilder builder;
+                builder.Probe = probe;
+                builder.SampleText = sampleText;
+                TCatEntry entry("soup.htm", "", "old", 0, 0);
+                builder.ReadPageInfo(path, entry);
+                std::string title;
+                std::string sample = "old";
+                test::TPageModel(page, probe).Read(MarkupEscaped(path), sampleText, title, sample);
+                ASSERT_EQ(entry.Title, title);
+                ASSERT_EQ(entry.Sample, sample);
+            }
+        }
+    }
 }
 
 // A tag is found where it stands in the line upper-cased, and only there:
