@@ -13,6 +13,7 @@ packages=(
   xvfb xauth                             # screenshots of real windows
   chromium                               # the catalogue page tested in a real browser
   clang libclang-rt-14-dev               # the fuzz targets (libFuzzer, sanitizers)
+  clang-format-14                        # scripts/check-format.sh: the house style
   desktop-file-utils                     # desktop-file-validate checks the desktop entries
   python3                                # the benchmark's Python peer
 )
