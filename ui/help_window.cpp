@@ -25,6 +25,8 @@ THelpWindow::THelpWindow(TComponent* owner) : TForm(owner), browser_(new QTextBr
     layout->addWidget(browser_);
     browser_->setOpenLinks(false);
     resize(440, 360);
+    // Without a window manager a new window would sit in the screen's corner.
+    CenterOnScreen();
 }
 
 THelpWindow::~THelpWindow() { Destroying(); }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QRect>
+#include <QScreen>
+
 #include "platform/errors.h"
 #include "platform/program_path.h"
 #include "support/fixtures.h"
@@ -31,6 +34,9 @@ TEST(HelpWindow, ShowsEachTopicInOneWindowAndRaisesTheFilesErrors) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->Caption(), "Quorvel Beta v 1c Help");
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_LE((window->frameGeometry().center() - screen.center()).manhattanLength(), 40)
+        << "in the middle of the screen, not in its corner";
     EXPECT_EQ(window->ShownText(), "Settings\nA <b>bold</b> & plain line.\n- An item")
         << "text is never markup";
 
