@@ -22,10 +22,9 @@ bool IsOneOf(std::string_view name, const std::string_view (&names)[N]) {
 }
 
 // Elements that never have content, so they leave nothing open.
-constexpr std::string_view kVoid[] = {"area",  "basefont", "bgsound", "br",    "col",
-                                      "embed", "hr",       "image",   "img",   "input",
-                                      "keygen", "link",    "param",   "source", "track",
-                                      "wbr"};
+constexpr std::string_view kVoid[] = {"area",  "basefont", "bgsound", "br",    "col",    "embed",
+                                      "hr",    "image",    "img",     "input", "keygen", "link",
+                                      "param", "source",   "track",   "wbr"};
 
 // A link inside the entry's link ends the entry's; the others act on the
 // whole page wherever they stand; "<plaintext>" makes the rest of the page
@@ -35,15 +34,14 @@ constexpr std::string_view kShownAsText[] = {"a", "base", "body", "html", "meta"
 // Blocks, which end the entry's paragraph where they start: the entry would
 // be split in two, its details left outside it.
 constexpr std::string_view kEndsTheParagraph[] = {
-    "address", "article", "aside",  "blockquote", "center", "dd",      "details", "dialog",
-    "dir",     "div",     "dl",     "dt",         "fieldset", "figcaption", "figure", "footer",
-    "form",    "h1",      "h2",     "h3",         "h4",     "h5",      "h6",      "header",
-    "hgroup",  "hr",      "li",     "listing",    "main",   "menu",    "nav",     "ol",
-    "p",       "pre",     "search", "section",    "summary", "table",  "ul",      "xmp"};
+    "address", "article", "aside",    "blockquote", "center", "dd",      "details", "dialog",  "dir",  "div",
+    "dl",      "dt",      "fieldset", "figcaption", "figure", "footer",  "form",    "h1",      "h2",   "h3",
+    "h4",      "h5",      "h6",       "header",     "hgroup", "hr",      "li",      "listing", "main", "menu",
+    "nav",     "ol",      "p",        "pre",        "search", "section", "summary", "table",   "ul",   "xmp"};
 
 // Elements whose content is text up to their own end tag.
-constexpr std::string_view kTextUpToEndTag[] = {"iframe", "noembed", "noframes", "noscript", "script",
-                                                "style",  "textarea", "title",   "xmp"};
+constexpr std::string_view kTextUpToEndTag[] = {"iframe", "noembed",  "noframes", "noscript", "script",
+                                                "style",  "textarea", "title",    "xmp"};
 
 enum class TKind {
     Text,         // a "<" that starts no markup
@@ -207,7 +205,8 @@ std::string TitleMarkupContained(std::string_view title) {
                 continue;
             case TKind::Opens:
                 // "<…/>" ends the element only in a drawing or a formula.
-                if (!(markup.selfClosing && (IsForeign(markup.name) || std::any_of(open.begin(), open.end(), IsForeign))))
+                if (!(markup.selfClosing &&
+                      (IsForeign(markup.name) || std::any_of(open.begin(), open.end(), IsForeign))))
                     open.push_back(std::move(markup.name));
                 break;
             case TKind::Closes: {

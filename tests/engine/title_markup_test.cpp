@@ -14,6 +14,11 @@ struct TCase {
     std::string written;
 };
 
+template <size_t N>
+void ExpectWritten(const TCase (&cases)[N]) {
+    for (const TCase& c : cases) EXPECT_EQ(TitleMarkupContained(c.title), c.written) << c.what;
+}
+
 TEST(TitleMarkupTest, ATitleThatLeavesNothingOpenIsWrittenByteForByte) {
     const std::string titles[] = {
         "My Page",
@@ -66,7 +71,7 @@ TEST(TitleMarkupTest, MarkupThatWouldRunPastTheTitleIsShownAsText) {
         {"a script whose end tag a comment hides", "<script><!--<script></script>x",
          "&lt;script>&lt;!--<script></script>x"},
     };
-    for (const TCase& c : cases) EXPECT_EQ(TitleMarkupContained(c.title), c.written) << c.what;
+    ExpectWritten(cases);
 }
 
 TEST(TitleMarkupTest, LinksAndWholePageElementsAreShownAsText) {
@@ -91,7 +96,7 @@ TEST(TitleMarkupTest, LinksAndWholePageElementsAreShownAsText) {
         {"a list item", "<li>Item", "&lt;li>Item"},
         {"an end tag for an element already ended", "<i>x</i></i>", "<i>x</i>&lt;/i>"},
     };
-    for (const TCase& c : cases) EXPECT_EQ(TitleMarkupContained(c.title), c.written) << c.what;
+    ExpectWritten(cases);
 }
 
 TEST(TitleMarkupTest, ElementsLeftOpenAreClosedAtTheEndLastFirst) {
@@ -109,7 +114,7 @@ TEST(TitleMarkupTest, ElementsLeftOpenAreClosedAtTheEndLastFirst) {
         {"\"/>\" ends no element of a page", "<span/>Still open", "<span/>Still open</span>"},
         {"a drawing left open", "<svg><g>Shape", "<svg><g>Shape</g></svg>"},
     };
-    for (const TCase& c : cases) EXPECT_EQ(TitleMarkupContained(c.title), c.written) << c.what;
+    ExpectWritten(cases);
 }
 
 }  // namespace
