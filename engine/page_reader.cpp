@@ -40,10 +40,46 @@ TPageReader::TPageReader(std::string path) : path_(std::move(path)) {}
 TPageReader::TPageReader(std::string path, TReadFile&& file)
     : path_(std::move(path)), file_(std::move(file)) {}
 
-TPageReader::~TPageReader() { Close(); }
+// The buffers of a reader that has gone, for the next reader made on the
+// same thread: a run reads its pages one after another, and each page would
+// otherwise allocate and free the same 64 KiB and the same kept lines again.
+struct TPageReader::Buffers {
+    std::unique_ptr<unsigned char[]> cache;
+    std::unique_ptr<unsigned char[]> stream;
+    std::vector<Memo> memo;
+    std::string memoText;
+    std::string line;
+    std::vector<Skip> lineSkips;
+    std::vector<Skip> blankSkips;
+};
+
+TPageReader::Buffers& TPageReader::Spare() {
+    thread_local Buffers spare;
+    return spare;
+}
+
+void TPageReader::SwapBuffers(Buffers& other) {
+    cache_.swap(other.cache);
+    stream_.swap(other.stream);
+    memo_.swap(other.memo);
+    memoText_.swap(other.memoText);
+    line_.swap(other.line);
+    lineSkips_.swap(other.lineSkips);
+    blankSkips_.swap(other.blankSkips);
+}
+
+TPageReader::~TPageReader() {
+    Close();  // empties the buffers, keeping their room
+    Buffers& spare = Spare();
+    if (cache_ && !spare.cache) SwapBuffers(spare);
+}
 
 void TPageReader::Restart() {
     if (!opened_) {
+        if (!cache_) {
+            Buffers& spare = Spare();
+            if (spare.cache) SwapBuffers(spare);
+        }
         if (!cache_) cache_ = std::make_unique_for_overwrite<unsigned char[]>(kCacheSize);
         if (!file_.IsOpen()) file_.Open(path_);
         opened_ = true;
@@ -155,7 +191,7 @@ TPageReader::Span TPageReader::RawSpanAt(int64_t pos, size_t want) {
 // of a remembered skip, so every byte in front of the position has been
 // looked at for Ctrl-Z: the search for it goes on from there, as far as the
 // caller wants to go.
-TPageReader::Span TPageReader::SpanAt(int64_t pos, size_t want) {
+TPageReader::Span TPageReader::SpanFromFile(int64_t pos, size_t want) {
     Span s = RawSpanAt(pos, want);
     const int64_t end = pos + static_cast<int64_t>(s.size);
     if (end <= ctrlZFree_) return s;
@@ -283,7 +319,8 @@ std::string_view TPageReader::NextLine() {
     const size_t offset = keep ? memoText_.size() : 0;
     if (!keep) line_.clear();
     size_t n = 0;
-    bool ended = false;  // at a CR or at the end of the text
+    bool ended = false;  // at the end of the text
+    bool atCr = false;   // past the CR that ends the line
     while (n < kMaxLine) {
         Span s = SpanAt(pos_, kMaxLine - n + 2);
         if (s.size == 0) {
@@ -297,17 +334,29 @@ std::string_view TPageReader::NextLine() {
         n += k;
         pos_ += static_cast<int64_t>(k);
         if (cr) {
-            ended = true;
+            // The line ends at its CR: step over it and one LF after it.
+            ++pos_;
+            bool lf;
+            if (k + 1 < s.size) {
+                lf = s.data[k + 1] == kLf;
+            } else {
+                const Span next = SpanAt(pos_, 1);
+                lf = next.size > 0 && next.data[0] == kLf;
+            }
+            if (lf) ++pos_;
+            atCr = true;
             break;
         }
     }
     // The rest of a line cut at 1000 bytes is skipped only when the next
     // line is asked for: a search that stops here, as one that found its
     // tag on an LF-only page does, never looks through it.
-    if (ended)
-        SkipRestOfLine();
-    else
-        skipPending_ = true;
+    if (!atCr) {
+        if (ended)
+            SkipRestOfLine();
+        else
+            skipPending_ = true;
+    }
 
     const size_t nul = line.find('\0', offset);
     if (nul != std::string::npos) line.resize(nul);

@@ -27,10 +27,14 @@
 // remembered once found. Memory stays the same whatever the size of the
 // page. The lines a first search reads, in order from the start, are kept
 // (up to 64 KiB of them) so that later searches get them without finding
-// them again. The results are exactly those of reopening the page for each
-// search. The platform's ReadFileStats() counts the opens and the bytes read.
+// them again, and NextLine hands a line out without copying it. When a
+// reader goes, its buffers are kept for the next reader made on the same
+// thread, so the pages of a run do not each allocate them again. The
+// results are exactly those of reopening the page for each search. The
+// platform's ReadFileStats() counts the opens and the bytes read.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -88,7 +92,16 @@ private:
         int64_t to;
     };
 
-    Span SpanAt(int64_t pos, size_t want);
+    // Bytes of the text from pos on, as many as are at hand and at least
+    // one unless the text has ended; want says how far the caller means to
+    // look, so that reads and the search for Ctrl-Z go that far.
+    Span SpanAt(int64_t pos, size_t want) {
+        // Most lines lie in the kept part, already looked through for Ctrl-Z.
+        if (pos < cacheLen_ && pos < ctrlZFree_ && pos + static_cast<int64_t>(want) <= ctrlZFree_)
+            return {cache_.get() + pos, static_cast<size_t>(std::min(cacheLen_, ctrlZFree_) - pos)};
+        return SpanFromFile(pos, want);
+    }
+    Span SpanFromFile(int64_t pos, size_t want);
     Span RawSpanAt(int64_t pos, size_t want);
     void FillCache(size_t want);
     void Settle();
@@ -97,6 +110,11 @@ private:
     void FillStream(int64_t pos, size_t want);
     void SeekFileTo(int64_t pos);
     void NoteTextEnd(int64_t end);
+    // A reader's buffers outlive it, for the next reader on the same thread.
+    struct Buffers;
+    static Buffers& Spare();
+    void SwapBuffers(Buffers& other);
+
     static int64_t JumpFrom(const std::vector<Skip>& skips, int64_t pos);
     static void Remember(std::vector<Skip>& skips, int64_t from, int64_t to);
 
