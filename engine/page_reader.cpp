@@ -266,7 +266,9 @@ bool TPageReader::SeekEnd() {
 bool TPageReader::SkipBlanks() {
     Settle();
     const int64_t start = pos_;
-    size_t want = kMinStreamRead;
+    // Most lines start right away, so the first look asks for one byte,
+    // which the kept part usually has at hand; a run of blanks asks for more.
+    size_t want = 1;
     for (;;) {
         pos_ = JumpFrom(blankSkips_, pos_);
         Span s = SpanAt(pos_, want);
@@ -281,7 +283,7 @@ bool TPageReader::SkipBlanks() {
             Remember(blankSkips_, start, pos_);
             return false;
         }
-        want = std::min(want * 2, kStreamBufferSize);
+        want = std::min(std::max(want * 2, kMinStreamRead), kStreamBufferSize);
     }
 }
 

@@ -2,6 +2,7 @@
 // knows only the opening tags it looks for, the angle brackets of markup and
 // script and applet blocks, which it skips.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -207,14 +208,30 @@ constexpr bool AllOpenWithBracket() {
     return true;
 }
 static_assert(AllOpenWithBracket(), "FindOpeningTags looks for tags only where a '<' stands");
+static_assert(std::size(kTitleTags) <= 8);
 
-// Where each search still looking first finds its tag in the line (npos
-// where it does not), in one walk over the line's '<' bytes: the first
-// position where a tag stands is at one of them, and only the tags whose
-// second letter follows that '<' need a closer look.
+// For each byte, the title tags (a bit for each, in their order) whose
+// second letter that byte is, in either case.
+constexpr std::array<uint8_t, 256> TagsBySecondLetter() {
+    std::array<uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        for (size_t k = 0; k < std::size(kTitleTags); ++k) {
+            if (UpperAscii(static_cast<char>(c)) == kTitleTags[k].open[1])
+                table[static_cast<size_t>(c)] |= static_cast<uint8_t>(1u << k);
+        }
+    }
+    return table;
+}
+constexpr std::array<uint8_t, 256> kTagsBySecondLetter = TagsBySecondLetter();
+
+// Where each of the title tag searches (one for each of kTitleTags, in their
+// order) that is still looking first finds its tag in the line
+// (npos where it does not), in one walk over the line's '<' bytes: the
+// first position where a tag stands is at one of them, and only the tags
+// whose second letter follows that '<' need a closer look.
 template <size_t N>
 void FindOpeningTags(std::string_view line, const TTagSearch (&searches)[N], size_t (&at)[N]) {
-    static_assert(N <= 32);
+    static_assert(N == std::size(kTitleTags));
     uint32_t looking = 0;
     for (size_t k = 0; k < N; ++k) {
         at[k] = std::string_view::npos;
@@ -225,12 +242,11 @@ void FindOpeningTags(std::string_view line, const TTagSearch (&searches)[N], siz
     for (const char* p = begin; looking != 0 && end - p >= 2; ++p) {
         p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p - 1)));
         if (!p) break;
-        const char second = Upper(p[1]);
         const size_t pos = static_cast<size_t>(p - begin);
-        for (uint32_t rest = looking; rest != 0; rest &= rest - 1) {
+        for (uint32_t rest = looking & kTagsBySecondLetter[static_cast<unsigned char>(p[1])]; rest != 0;
+             rest &= rest - 1) {
             const int k = std::countr_zero(rest);
-            const std::string_view tag = searches[k].Tag();
-            if (tag[1] == second && StandsAt(line, pos, tag, Upper)) {
+            if (StandsAt(line, pos, searches[k].Tag(), Upper)) {
                 at[k] = pos;
                 looking &= ~(1u << k);
             }
