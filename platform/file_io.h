@@ -125,7 +125,8 @@ int WriteWhole(int fd, std::string_view text);
 
 namespace quorvel {
 
-// Counts of every TReadFile open and every byte read, for the benchmarks.
+// Counts of every TReadFile open of a file to read and every byte read, for
+// the benchmarks.
 struct TReadFileStats {
     uint64_t Opens = 0;
     uint64_t BytesRead = 0;

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -136,14 +134,7 @@ TEST_F(RunTest, ScanListsOnlyVisibleRegularPages) {
     ASSERT_EQ(symlink("sub.htm", (pages_ / "to-sub.htm").c_str()), 0);
     ASSERT_EQ(symlink("gone.htm", (pages_ / "dangling.htm").c_str()), 0);
     ASSERT_EQ(symlink("a.htm", (pages_ / "link.htm").c_str()), 0);
-    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(sock, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    const std::string sockPath = pages_ / "sock.htm";
-    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
-    std::strcpy(addr.sun_path, sockPath.c_str());
-    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const test::BoundSocket sock(pages_ / "sock.htm");
     std::vector<std::string> started;
     std::vector<int> counts;
     builder_.OnFileStart = [&](TCatalogueBuilder& b) { counts.push_back(b.FileCount); };
@@ -153,7 +144,6 @@ TEST_F(RunTest, ScanListsOnlyVisibleRegularPages) {
     std::optional<test::HangGuard> guard(std::in_place);  // a special file read would hang
     const TStringList output = RunBuilder();
     guard.reset();
-    close(sock);
     const std::vector<std::string> names = {"a.htm", "b.html", "C.HTM", "link.htm", "ro.htm"};
     EXPECT_EQ(started, names);
     // What the listing tells is counted from the start: none of these

@@ -1,9 +1,7 @@
 #include "platform/file_search.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -230,17 +228,9 @@ TEST(FindFilesAttributes, FromKindNameAndMode) {
     ASSERT_EQ(symlink("plain.htm", (dir / "link.htm").c_str()), 0);
     ASSERT_EQ(symlink("nowhere.htm", (dir / "dangling.htm").c_str()), 0);
 
-    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(sock, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    const std::string sockPath = dir / "sock.htm";
-    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
-    std::strcpy(addr.sun_path, sockPath.c_str());
-    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const test::BoundSocket sock(dir / "sock.htm");
 
     const auto found = ByName(FindFiles(dir / "*.htm"));
-    close(sock);
 
     const AttrCase cases[] = {
         {"plain.htm", faArchive},
