@@ -59,7 +59,9 @@ constexpr char Lower(char c) { return LowerAscii(c); }
 
 using Fold = char (*)(char);
 
-bool StandsAt(std::string_view line, size_t at, std::string_view what, Fold fold) {
+// The fold is a template argument, so that it is compiled into the loops.
+template <Fold fold>
+bool StandsAt(std::string_view line, size_t at, std::string_view what) {
     if (what.empty() || line.size() - at < what.size()) return false;
     for (size_t k = 0; k < what.size(); ++k) {
         if (fold(line[at + k]) != what[k]) return false;
@@ -69,12 +71,12 @@ bool StandsAt(std::string_view line, size_t at, std::string_view what, Fold fold
 
 // The first position at or after from where a or b (b may be empty) stands
 // in the line with its letters folded by fold, found without making a folded
-// copy: the searches run over the same lines up to seven times a page. Only
+// copy: every line a search reads goes through here. Only
 // a to z or A to Z fold, so positions are those of a folded copy, and a text
 // holding a letter of the other case is never found, as in such a copy. An
 // empty text is never found.
-size_t FindFolded(std::string_view line, Fold fold, std::string_view a, std::string_view b = {},
-                  size_t from = 0) {
+template <Fold fold>
+size_t FindFolded(std::string_view line, std::string_view a, std::string_view b = {}, size_t from = 0) {
     if (a.empty()) return std::string_view::npos;
     // Texts that begin with the same byte, one that folding leaves alone,
     // are found by looking for that byte alone.
@@ -87,13 +89,13 @@ size_t FindFolded(std::string_view line, Fold fold, std::string_view a, std::str
             if (!hit) break;
             at = static_cast<size_t>(static_cast<const char*>(hit) - line.data());
         }
-        if (StandsAt(line, at, a, fold) || StandsAt(line, at, b, fold)) return at;
+        if (StandsAt<fold>(line, at, a) || StandsAt<fold>(line, at, b)) return at;
     }
     return std::string_view::npos;
 }
 
 size_t FindUpper(std::string_view line, std::string_view upper, size_t from = 0) {
-    return FindFolded(line, Upper, upper, {}, from);
+    return FindFolded<Upper>(line, upper, {}, from);
 }
 
 constexpr std::string_view kOpenScript = "<script";
@@ -112,9 +114,9 @@ constexpr std::string_view kCloseApplet = "</applet";
 bool OpensBlock(std::string& line) {
     size_t from = 0;
     for (;;) {
-        size_t open = FindFolded(line, Lower, kOpenScript, kOpenApplet, from);
+        size_t open = FindFolded<Lower>(line, kOpenScript, kOpenApplet, from);
         if (open == std::string::npos) return false;
-        size_t close = FindFolded(line, Lower, kCloseScript, kCloseApplet, open + kOpenScript.size());
+        size_t close = FindFolded<Lower>(line, kCloseScript, kCloseApplet, open + kOpenScript.size());
         if (close == std::string::npos) return true;
         line.erase(open, close - open);
         from = open;
@@ -122,7 +124,7 @@ bool OpensBlock(std::string& line) {
 }
 
 bool ClosesBlock(std::string_view line) {
-    return FindFolded(line, Lower, kCloseScript, kCloseApplet) != std::string::npos;
+    return FindFolded<Lower>(line, kCloseScript, kCloseApplet) != std::string::npos;
 }
 
 // One search for the text of the first element a tag opens, fed the lines
@@ -246,12 +248,26 @@ void FindOpeningTags(std::string_view line, const TTagSearch (&searches)[N], siz
         for (uint32_t rest = looking & kTagsBySecondLetter[static_cast<unsigned char>(p[1])]; rest != 0;
              rest &= rest - 1) {
             const int k = std::countr_zero(rest);
-            if (StandsAt(line, pos, searches[k].Tag(), Upper)) {
+            if (StandsAt<Upper>(line, pos, searches[k].Tag())) {
                 at[k] = pos;
                 looking &= ~(1u << k);
             }
         }
     }
+}
+
+// The first '<' or '>' at or after from, or the line's end. Markup is most
+// often short, so a few bytes are looked at one by one before the rest of
+// the line is searched for each bracket.
+size_t NextBracket(std::string_view line, size_t from) {
+    const size_t near = std::min(line.size(), from + 16);
+    for (size_t i = from; i < near; ++i) {
+        if (line[i] == '<' || line[i] == '>') return i;
+    }
+    if (near == line.size()) return near;
+    const size_t lt = line.find('<', near);
+    const size_t gt = line.find('>', near);
+    return std::min({lt, gt, line.size()});
 }
 
 // The text outside markup, script and applet blocks, up to limit + 1
@@ -267,7 +283,7 @@ std::string PlainText(int limit, bool probe, TPageReader& reader) {
     reader.Restart();
     while (!reader.SeekEnd()) {
         std::string_view line = reader.NextLine();
-        if (FindFolded(line, Lower, kOpenScript, kOpenApplet) != std::string_view::npos) {
+        if (FindFolded<Lower>(line, kOpenScript, kOpenApplet) != std::string_view::npos) {
             own.assign(line);
             line = own;
             if (OpensBlock(own)) {
@@ -298,7 +314,7 @@ std::string PlainText(int limit, bool probe, TPageReader& reader) {
                     i += take;
                 }
             } else {
-                while (i < line.size() && line[i] != '<' && line[i] != '>') ++i;
+                i = NextBracket(line, i);
                 if (i == line.size()) break;
                 depth += line[i] == '<' ? 1 : -1;
                 ++i;

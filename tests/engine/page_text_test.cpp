@@ -207,6 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"GreaterThanIsText", "a > b", 255, "a > b"},
         PlainCase{"MarkupSpansLines", "a <span\r\nclass=x> b", 255, "a  b"},
         PlainCase{"NestedBrackets", "a<x<y>z>b", 255, "ab"},
+        PlainCase{"LongMarkupNested",
+                  "a<div title=\"" + std::string(40, 'c') + "<b>" + std::string(30, 'd') + "\">b", 255,
+                  "ab"},
         PlainCase{"EntitiesPassThrough", "a &amp; b", 255, "a &amp; b"},
         // Words before the opening tag are lost, the lines inside are
         // dropped, the closing line is read whole.
