@@ -58,6 +58,7 @@ TEST(TitleMarkupTest, MarkupThatWouldRunPastTheTitleIsShownAsText) {
         {"a single-quoted value left open", "<b class='x>Bold</b>", "&lt;b class='x>Bold&lt;/b>"},
         {"a lone tag opener at the end", "Less <b", "Less &lt;b"},
         {"an end tag opener at the end", "Ends </", "Ends &lt;/"},
+        {"an end tag cut at the end of its line", "signal</h2", "signal&lt;/h2"},
         {"a declaration without its end", "<!DOCTYPE", "&lt;!DOCTYPE"},
         {"a declaration opener at the end", "Bang <!", "Bang &lt;!"},
         {"a processing instruction left open", "<?php echo", "&lt;?php echo"},
