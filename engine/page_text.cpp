@@ -46,13 +46,15 @@ void TrimInPlace(std::string& s) {
     s.erase(0, first);
 }
 
-std::string Trim(std::string_view s) {
+std::string_view TrimmedView(std::string_view s) {
     size_t first = 0;
     size_t last = s.size();
     while (first < last && IsBlank(s[first])) ++first;
     while (last > first && IsBlank(s[last - 1])) --last;
-    return std::string(s.substr(first, last - first));
+    return s.substr(first, last - first);
 }
+
+std::string Trim(std::string_view s) { return std::string(TrimmedView(s)); }
 
 constexpr char Upper(char c) { return UpperAscii(c); }
 constexpr char Lower(char c) { return LowerAscii(c); }
@@ -170,7 +172,8 @@ private:
             const size_t from = tagAt + tag_.size();
             const size_t close = FindUpper(line, closing_, from);
             if (close != std::string_view::npos) {
-                text_.assign(line.substr(from, close - from));
+                // A new string, made at its exact size: it stays in the entry.
+                text_ = std::string(line.substr(from, close - from));
                 Finish();
                 return;
             }
@@ -405,9 +408,10 @@ void TCatalogueBuilder::ReadPageInfo(TPageReader& reader, const std::string& pat
     entry.Title = std::move(title);
     entry.FileName = ExtractFileName(path);
     if (SampleText) {
-        std::string sample = plainRead ? std::move(plain) : PlainText(kSampleLimit, Probe == 1, reader);
-        TrimInPlace(sample);
-        if (!sample.empty()) entry.Sample = RemoveAll(entry.Title, std::move(sample));
+        if (!plainRead) plain = PlainText(kSampleLimit, Probe == 1, reader);
+        // Made at its exact size: it stays in the entry.
+        const std::string_view sample = TrimmedView(plain);
+        if (!sample.empty()) entry.Sample = RemoveAll(entry.Title, std::string(sample));
     }
 }
 
