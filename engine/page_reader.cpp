@@ -130,8 +130,7 @@ void TPageReader::SeekFileTo(int64_t pos) {
 void TPageReader::FillCache(size_t want) {
     SeekFileTo(cacheLen_);
     const size_t room = static_cast<size_t>(kCacheSize - cacheLen_);
-    const size_t count =
-        std::min(room, std::max({want, kFirstRead, static_cast<size_t>(cacheLen_)}));
+    const size_t count = std::min(room, std::max({want, kFirstRead, static_cast<size_t>(cacheLen_)}));
     size_t got = file_.Read(cache_.get() + cacheLen_, count);
     filePos_ += static_cast<int64_t>(got);
     if (got == 0) {
@@ -215,8 +214,8 @@ TPageReader::Span TPageReader::SpanFromFile(int64_t pos, size_t want) {
 // skip of its kind stops, so two that overlap share their end. They are kept
 // in order of position.
 int64_t TPageReader::JumpFrom(const std::vector<Skip>& skips, int64_t pos) {
-    auto it = std::upper_bound(skips.begin(), skips.end(), pos,
-                               [](int64_t p, const Skip& s) { return p < s.to; });
+    auto it =
+        std::upper_bound(skips.begin(), skips.end(), pos, [](int64_t p, const Skip& s) { return p < s.to; });
     if (it != skips.end() && it->from <= pos) return it->to;
     return pos;
 }
@@ -226,8 +225,8 @@ int64_t TPageReader::JumpFrom(const std::vector<Skip>& skips, int64_t pos) {
 // every search would otherwise look through again.
 void TPageReader::Remember(std::vector<Skip>& skips, int64_t from, int64_t to) {
     if (to - from < static_cast<int64_t>(kMaxLine)) return;
-    auto it = std::lower_bound(skips.begin(), skips.end(), to,
-                               [](const Skip& s, int64_t t) { return s.to < t; });
+    auto it =
+        std::lower_bound(skips.begin(), skips.end(), to, [](const Skip& s, int64_t t) { return s.to < t; });
     if (it != skips.end() && it->to == to) {
         it->from = std::min(it->from, from);
         return;
@@ -246,10 +245,10 @@ void TPageReader::Settle() {
 bool TPageReader::SeekEnd() {
     // Right after a kept line, where the blanks that follow it end is kept
     // with it.
-    Memo* kept = memoAt_ > 0 && memo_[memoAt_ - 1].next == pos_ &&
-                         memo_[memoAt_ - 1].skipPending == skipPending_
-                     ? &memo_[memoAt_ - 1]
-                     : nullptr;
+    Memo* kept =
+        memoAt_ > 0 && memo_[memoAt_ - 1].next == pos_ && memo_[memoAt_ - 1].skipPending == skipPending_
+            ? &memo_[memoAt_ - 1]
+            : nullptr;
     if (kept && kept->afterBlanks >= 0) {
         pos_ = kept->afterBlanks;
         skipPending_ = false;
@@ -315,8 +314,8 @@ std::string_view TPageReader::NextLine() {
     // searches that follow: every search walks the same lines from the
     // first, so only the first pays for finding them. Such a line is read
     // straight into the kept text.
-    const bool keep = (memo_.empty() || start > memo_.back().start) &&
-                      memoBytes_ + kMaxLine + sizeof(Memo) <= kMemoBytes;
+    const bool keep =
+        (memo_.empty() || start > memo_.back().start) && memoBytes_ + kMaxLine + sizeof(Memo) <= kMemoBytes;
     std::string& line = keep ? memoText_ : line_;
     const size_t offset = keep ? memoText_.size() : 0;
     if (!keep) line_.clear();

@@ -48,7 +48,7 @@ namespace quorvel {
 
 class TPageReader {
 public:
-    static constexpr size_t kMaxLine = 1000;        // bytes of one line kept
+    static constexpr size_t kMaxLine = 1000;          // bytes of one line kept
     static constexpr int64_t kCacheSize = 64 * 1024;  // bytes kept in memory
     static constexpr size_t kStreamBufferSize = 64 * 1024;
 
@@ -120,11 +120,11 @@ private:
 
     std::string path_;
     TReadFile file_;
-    bool opened_ = false;  // opened once; restarts never reopen
-    int64_t pos_ = 0;      // read position in the text
-    int64_t filePos_ = 0;  // where the next read from the file starts
-    int64_t textEnd_ = -1; // end of the text once known, else -1
-    int64_t ctrlZFree_ = 0;  // the text before this holds no Ctrl-Z
+    bool opened_ = false;       // opened once; restarts never reopen
+    int64_t pos_ = 0;           // read position in the text
+    int64_t filePos_ = 0;       // where the next read from the file starts
+    int64_t textEnd_ = -1;      // end of the text once known, else -1
+    int64_t ctrlZFree_ = 0;     // the text before this holds no Ctrl-Z
     bool skipPending_ = false;  // the rest of a cut line is still to skip
 
     std::unique_ptr<unsigned char[]> cache_;  // the first kCacheSize bytes

@@ -150,14 +150,14 @@ std::vector<ReaderCase> ReaderCases() {
         {"Lines1000AroundBoundary", lines1000},
         {"LongLineOverBoundary",
          "x\r\n" + std::string(k64K - 500, 'y') + std::string(9000, 'z') + "\r\nafter\r\n"},
-        {"LfOnlyPastBoundary", [] {
+        {"LfOnlyPastBoundary",
+         [] {
              std::string s;
              while (s.size() < 3 * k64K) s += "word and more\n";
              return s;
          }()},
         {"BlankRunPastBoundary",
-         "first\r\n" + std::string(k64K - 100, 'a') + "\r\n" + std::string(3 * k64K, ' ') +
-             "\r\n\tlast\r\n"},
+         "first\r\n" + std::string(k64K - 100, 'a') + "\r\n" + std::string(3 * k64K, ' ') + "\r\n\tlast\r\n"},
     };
 }
 

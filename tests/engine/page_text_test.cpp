@@ -58,86 +58,68 @@ const std::string k300(300, 'q');
 INSTANTIATE_TEST_SUITE_P(
     Chain, TitleTest,
     ::testing::Values(
-        TitleCase{"LowerCaseTitle", "<html><head><title>My Page</title></head>\r\n<body>x", 0,
-                  "My Page"},
-        TitleCase{"AttributeNotFoundHeadingUsed",
-                  "<TITLE lang=en>Attr</TITLE>\r\n<H1>Heading</H1>", 0, "Heading"},
-        TitleCase{"BlankBeforeBracketNotFound", "<TITLE >Blank</TITLE>\r\n<h2>Two</h2>", 0,
-                  "Two"},
-        TitleCase{"EmptyTitleGoesToHeadings", "<TITLE>  \t </TITLE>\r\n<H3>Three</H3>", 0,
-                  "Three"},
-        TitleCase{"HeadingsTriedInOrder", "<H4>four</H4>\r\n<H2>two</H2>\r\n<H3>three</H3>",
-                  0, "two"},
+        TitleCase{"LowerCaseTitle", "<html><head><title>My Page</title></head>\r\n<body>x", 0, "My Page"},
+        TitleCase{"AttributeNotFoundHeadingUsed", "<TITLE lang=en>Attr</TITLE>\r\n<H1>Heading</H1>", 0,
+                  "Heading"},
+        TitleCase{"BlankBeforeBracketNotFound", "<TITLE >Blank</TITLE>\r\n<h2>Two</h2>", 0, "Two"},
+        TitleCase{"EmptyTitleGoesToHeadings", "<TITLE>  \t </TITLE>\r\n<H3>Three</H3>", 0, "Three"},
+        TitleCase{"HeadingsTriedInOrder", "<H4>four</H4>\r\n<H2>two</H2>\r\n<H3>three</H3>", 0, "two"},
         TitleCase{"SplitTitleJoined", "<TITLE>My\r\n  Page</TITLE>", 0, "MyPage"},
-        TitleCase{"MarkupKeptInside", "<title>A <b>bold</b> one</title>", 0,
-                  "A <b>bold</b> one"},
+        TitleCase{"MarkupKeptInside", "<title>A <b>bold</b> one</title>", 0, "A <b>bold</b> one"},
         TitleCase{"UnclosedTitleRunsToEnd", "<title>Open\r\nrest\r\n", 0, "Openrest"},
         TitleCase{"PlainTextLimitedTo61", k300, 0, k300.substr(0, 61)},
-        TitleCase{"BlankPage", "  \r\n\r\n \t \r\n", 0, kNoTitle},
-        TitleCase{"EmptyPage", "", 0, kNoTitle},
+        TitleCase{"BlankPage", "  \r\n\r\n \t \r\n", 0, kNoTitle}, TitleCase{"EmptyPage", "", 0, kNoTitle},
         // The closing tag counts only after the opening one.
         TitleCase{"ClosingTagInFrontIgnored", "</TITLE><TITLE>Home</TITLE>", 0, "Home"},
         TitleCase{"ClosingTagOnlyInFrontContinues", "</h1><h1>Ab\r\ncd</h1>", 0, "Abcd"},
         // A NUL ends the line that holds it; the title goes on with the
         // following lines.
-        TitleCase{"NulInsideTitleLine", "<TITLE>Ab\0cd</TITLE>\r\nEf\r\nGh</TITLE>z"s,
-                  0, "AbEfGh"},
+        TitleCase{"NulInsideTitleLine", "<TITLE>Ab\0cd</TITLE>\r\nEf\r\nGh</TITLE>z"s, 0, "AbEfGh"},
         TitleCase{"CtrlZEndsPage", "<p>Body\x1a<TITLE>Late</TITLE>", 0, "Body"},
         TitleCase{"CtrlZInsideTitle", "<TITLE>Cut\x1ahere</TITLE>", 0, "Cut"},
         // 1010 bytes: the closing tag begins after the 1000th, so only the
         // 993 bytes after the opening tag are kept, then the next line.
-        TitleCase{"LongLineCut", "<TITLE>" + std::string(995, 'a') + "</TITLE>\r\nnext</TITLE>",
-                  0, std::string(993, 'a') + "next"},
+        TitleCase{"LongLineCut", "<TITLE>" + std::string(995, 'a') + "</TITLE>\r\nnext</TITLE>", 0,
+                  std::string(993, 'a') + "next"},
         TitleCase{"LfOnlyPageIsOneLine", "<html>\n<title>Lf</title>\n<p>x\n", 0, "Lf"},
-        TitleCase{"LfOnlyTitleBeyond1000NotSeen",
-                  "<p>" + std::string(1200, 'x') + "\n<title>Far</title>\n", 0,
-                  std::string(61, 'x')},
+        TitleCase{"LfOnlyTitleBeyond1000NotSeen", "<p>" + std::string(1200, 'x') + "\n<title>Far</title>\n",
+                  0, std::string(61, 'x')},
         TitleCase{"CrOnlyLines", "<p>\r<TITLE>Cr</TITLE>\r", 0, "Cr"},
         // The probe bound: with Probe 1 a search reads 51 counted lines.
         TitleCase{"Probe51stLineFound", Lines(50, "x") + "<TITLE>T51</TITLE>", 1, "T51"},
-        TitleCase{"Probe52ndLineNotFound", Lines(51, "x") + "<TITLE>T52</TITLE>", 1,
-                  std::string(51, 'x')},
-        TitleCase{"ProbeBlankLinesNotCounted",
-                  Lines(50, "x\r\n\r\n   \t") + "<TITLE>Blanks</TITLE>", 1, "Blanks"},
+        TitleCase{"Probe52ndLineNotFound", Lines(51, "x") + "<TITLE>T52</TITLE>", 1, std::string(51, 'x')},
+        TitleCase{"ProbeBlankLinesNotCounted", Lines(50, "x\r\n\r\n   \t") + "<TITLE>Blanks</TITLE>", 1,
+                  "Blanks"},
         TitleCase{"ProbeZeroFindsAnyLine", Lines(200, "x") + "<TITLE>Deep</TITLE>", 0, "Deep"},
-        TitleCase{"ProbeOtherThanOneUnbounded", Lines(200, "x") + "<TITLE>Deep</TITLE>", 2,
-                  "Deep"},
+        TitleCase{"ProbeOtherThanOneUnbounded", Lines(200, "x") + "<TITLE>Deep</TITLE>", 2, "Deep"},
         TitleCase{"Probe60OneLetterLines", Lines(60, "y"), 1, std::string(51, 'y')},
         TitleCase{"NoProbe60OneLetterLines", Lines(60, "y"), 0, std::string(60, 'y')},
         // Continuation lines count towards the bound.
         TitleCase{"ProbeCountsContinuation", "<TITLE>a\r\n" + Lines(60, "b") + "</TITLE>", 1,
                   "a" + std::string(51, 'b')},
         // The tags are tried in their order wherever they stand on the page.
-        TitleCase{"TitleAfterHeadingsWins", "<H1>one</H1>\r\n<h2>two</h2>\r\n<title>t</title>",
-                  0, "t"},
+        TitleCase{"TitleAfterHeadingsWins", "<H1>one</H1>\r\n<h2>two</h2>\r\n<title>t</title>", 0, "t"},
         TitleCase{"HeadingsInReverseOrder",
-                  "<H4>four</H4>\r\n<H3>three</H3>\r\n<H1>one\r\n</H1>\r\n<TITLE> </TITLE>", 0,
-                  "one"},
-        TitleCase{"SecondOfTwoElementsNotUsed", "<H2></H2>\r\n<H2>later</H2>\r\n<H3>three</H3>",
-                  0, "three"},
+                  "<H4>four</H4>\r\n<H3>three</H3>\r\n<H1>one\r\n</H1>\r\n<TITLE> </TITLE>", 0, "one"},
+        TitleCase{"SecondOfTwoElementsNotUsed", "<H2></H2>\r\n<H2>later</H2>\r\n<H3>three</H3>", 0, "three"},
         // One element's lines may hold another tag's element.
-        TitleCase{"EmptyTitleInsideHeading", "<H1>a\r\n<TITLE></TITLE>\r\nb</H1>", 0,
-                  "a<TITLE></TITLE>b"},
-        TitleCase{"HeadingInsideOpenTitle", "<TITLE>\r\n<H1>x</H1>\r\n</TITLE>", 0,
-                  "<H1>x</H1>"},
+        TitleCase{"EmptyTitleInsideHeading", "<H1>a\r\n<TITLE></TITLE>\r\nb</H1>", 0, "a<TITLE></TITLE>b"},
+        TitleCase{"HeadingInsideOpenTitle", "<TITLE>\r\n<H1>x</H1>\r\n</TITLE>", 0, "<H1>x</H1>"},
         // The tag searches do not skip script blocks; the plain text does.
-        TitleCase{"TitleInsideScript",
-                  "<script>\r\nvar t = '<TITLE>In script</TITLE>';\r\n</script>", 0,
+        TitleCase{"TitleInsideScript", "<script>\r\nvar t = '<TITLE>In script</TITLE>';\r\n</script>", 0,
                   "In script"},
-        TitleCase{"PlainTextSkipsScript", "<script>\r\nhidden\r\n</script>\r\nshown", 0,
-                  "shown"},
+        TitleCase{"PlainTextSkipsScript", "<script>\r\nhidden\r\n</script>\r\nshown", 0, "shown"},
         // Each search counts its own lines: the title search ends on its
         // 51st line, the heading's search finds its tag on its own 51st.
-        TitleCase{"ProbeEachSearchCountsItsOwnLines",
-                  Lines(49, "x") + "<TITLE>\r\n</TITLE><H1>h1</H1>\r\n", 1, "h1"},
+        TitleCase{"ProbeEachSearchCountsItsOwnLines", Lines(49, "x") + "<TITLE>\r\n</TITLE><H1>h1</H1>\r\n",
+                  1, "h1"},
         TitleCase{"ProbeHeadingPast51stLineNotSeen", Lines(51, "x") + "<H3>deep</H3>", 1,
                   std::string(51, 'x')},
         TitleCase{"NoProbeHeadingPast51stLineSeen", Lines(51, "x") + "<H3>deep</H3>", 0, "deep"},
         // Past the first 64 KiB, which are kept in memory.
         TitleCase{"HeadingFarPastKeptPart", Lines(20000, "<p>words") + "<h4>far</h4>", 0, "far"},
         TitleCase{"TitleFarPastKeptPartWinsOverHeading",
-                  "<H1>near</H1>\r\n" + Lines(20000, "<p>words") + "<title>far</title>", 0,
-                  "far"}),
+                  "<H1>near</H1>\r\n" + Lines(20000, "<p>words") + "<title>far</title>", 0, "far"}),
     [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
 
 struct SampleCase {
@@ -166,17 +148,16 @@ TEST_P(SampleTest, FillsSample) {
 
 INSTANTIATE_TEST_SUITE_P(
     Samples, SampleTest,
-    ::testing::Values(
-        SampleCase{"TitleRemovedBlankKept",
-                   "<title>Home</title>\r\n<p>Home sweet home</p>", "Home", " sweet home"},
-        SampleCase{"WholeTextIsTitleStoresEmpty", "<title>Only</title>", "Only", ""},
-        SampleCase{"BlankPageLeavesSample", " \r\n\r\n", kNoTitle, "old"},
-        SampleCase{"MarkupOnlyLeavesSample", "<html><body></body></html>", kNoTitle, "old"},
-        SampleCase{"TitleFromPlainTextRemoved", "Hello\r\nWorld", "HelloWorld", ""},
-        SampleCase{"LfBetweenWordsStays", "<h1>T</h1>\nalpha\nbeta", "T", "\nalpha\nbeta"},
-        // 256 bytes are read ("t" and 255 of the letters); then the title goes.
-        SampleCase{"SampleLimitedTo256", "<title>t</title>" + std::string(300, 'z'), "t",
-                   std::string(255, 'z')}),
+    ::testing::Values(SampleCase{"TitleRemovedBlankKept", "<title>Home</title>\r\n<p>Home sweet home</p>",
+                                 "Home", " sweet home"},
+                      SampleCase{"WholeTextIsTitleStoresEmpty", "<title>Only</title>", "Only", ""},
+                      SampleCase{"BlankPageLeavesSample", " \r\n\r\n", kNoTitle, "old"},
+                      SampleCase{"MarkupOnlyLeavesSample", "<html><body></body></html>", kNoTitle, "old"},
+                      SampleCase{"TitleFromPlainTextRemoved", "Hello\r\nWorld", "HelloWorld", ""},
+                      SampleCase{"LfBetweenWordsStays", "<h1>T</h1>\nalpha\nbeta", "T", "\nalpha\nbeta"},
+                      // 256 bytes are read ("t" and 255 of the letters); then the title goes.
+                      SampleCase{"SampleLimitedTo256", "<title>t</title>" + std::string(300, 'z'), "t",
+                                 std::string(255, 'z')}),
     [](const ::testing::TestParamInfo<SampleCase>& info) { return std::string(info.param.name); });
 
 struct PlainCase {
@@ -208,28 +189,24 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"MarkupSpansLines", "a <span\r\nclass=x> b", 255, "a  b"},
         PlainCase{"NestedBrackets", "a<x<y>z>b", 255, "ab"},
         PlainCase{"LongMarkupNested",
-                  "a<div title=\"" + std::string(40, 'c') + "<b>" + std::string(30, 'd') + "\">b", 255,
-                  "ab"},
+                  "a<div title=\"" + std::string(40, 'c') + "<b>" + std::string(30, 'd') + "\">b", 255, "ab"},
         PlainCase{"EntitiesPassThrough", "a &amp; b", 255, "a &amp; b"},
         // Words before the opening tag are lost, the lines inside are
         // dropped, the closing line is read whole.
-        PlainCase{"ScriptSeveralLines", "Before <script>\r\nvar a;\r\n  x</script> After\r\nNext",
-                  255, "x AfterNext"},
+        PlainCase{"ScriptSeveralLines", "Before <script>\r\nvar a;\r\n  x</script> After\r\nNext", 255,
+                  "x AfterNext"},
         PlainCase{"ScriptCapitals", "<SCRIPT>\r\nhidden\r\n</script>shown", 255, "shown"},
-        PlainCase{"AppletClosedByScript", "<applet code=x>\r\nhidden\r\n</SCRIPT>shown", 255,
-                  "shown"},
+        PlainCase{"AppletClosedByScript", "<applet code=x>\r\nhidden\r\n</SCRIPT>shown", 255, "shown"},
         PlainCase{"ScriptClosedByApplet", "<script>\r\nhidden\r\n</applet>shown", 255, "shown"},
         PlainCase{"BlockLinesKeepBlanks", "w\r\n<script>\r\n\r\n   </script>x", 255, "w   x"},
         PlainCase{"ScriptNeverClosed", "a\r\n<script>\r\nh1\r\nh2\r\nlast", 255, "alast"},
         PlainCase{"OpeningLineIsLast", "a\r\nb <script>", 255, "ab"},
         // A block closed on its own line takes out only the part between
         // its tags; later lines are kept.
-        PlainCase{"OneLineBlock", "Hi <script src=x></script> there\r\nmore", 255,
-                  "Hi  theremore"},
-        PlainCase{"TwoOneLineBlocks", "a<script>1</script>b<applet>2</applet>c\r\nd", 255,
-                  "abcd"},
-        PlainCase{"OneLineBlockThenOpenBlock",
-                  "a<script>1</script>b<script>\r\nhidden\r\n</script>c", 255, "c"}),
+        PlainCase{"OneLineBlock", "Hi <script src=x></script> there\r\nmore", 255, "Hi  theremore"},
+        PlainCase{"TwoOneLineBlocks", "a<script>1</script>b<applet>2</applet>c\r\nd", 255, "abcd"},
+        PlainCase{"OneLineBlockThenOpenBlock", "a<script>1</script>b<script>\r\nhidden\r\n</script>c", 255,
+                  "c"}),
     [](const ::testing::TestParamInfo<PlainCase>& info) { return std::string(info.param.name); });
 
 struct RemoveCase {
@@ -241,11 +218,11 @@ struct RemoveCase {
 TEST(RemoveAllTest, TakesOutEveryOccurrence) {
     const RemoveCase cases[] = {
         {"ab", "xabyabz", "xyz"},
-        {"ab", "aabb", ""},        // formed where the two sides meet
+        {"ab", "aabb", ""},  // formed where the two sides meet
         {"abc", "ababcc", ""},
         {"aa", "aaa", "a"},
-        {"", "abc", "abc"},        // an empty text is never found
-        {"AB", "ab", "ab"},        // letter case matters
+        {"", "abc", "abc"},  // an empty text is never found
+        {"AB", "ab", "ab"},  // letter case matters
         {"x", "", ""},
         {"Home", "HomeHome sweet home", " sweet home"},
     };
@@ -323,11 +300,13 @@ TEST(ReadPageInfoTest, DirectoryIsRefused) {
 // their closing tags, script and applet blocks, line ends of every kind,
 // blanks, NUL, now and then a Ctrl-Z or a line longer than 1000 bytes.
 std::string PieceSoup(uint32_t seed, size_t pieces) {
-    static const char* const kPieces[] = {
-        "<TITLE>", "</TITLE>", "<title>", "</title>", "<H1>", "</H1>", "<h2>", "</H2>", "<H3>",
-        "</h3>", "<h4>", "</H4>", "<script>", "</script>", "<APPLET code=x>", "</applet>", "<p>",
-        "</p>", "<", ">", "\r\n", "\r\n", "\r\n", "\n", "\r", "  ", "\t", "word", "Page", "x y",
-        "&amp;"};
+    static const char* const kPieces[] = {"<TITLE>",   "</TITLE>", "<title>",  "</title>",  "<H1>",
+                                          "</H1>",     "<h2>",     "</H2>",    "<H3>",      "</h3>",
+                                          "<h4>",      "</H4>",    "<script>", "</script>", "<APPLET code=x>",
+                                          "</applet>", "<p>",      "</p>",     "<",         ">",
+                                          "\r\n",      "\r\n",     "\r\n",     "\n",        "\r",
+                                          "  ",        "\t",       "word",     "Page",      "x y",
+                                          "&amp;"};
     std::string page;
     uint32_t x = seed * 2654435761u + 1;
     auto next = [&] {
