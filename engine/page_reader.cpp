@@ -299,6 +299,11 @@ std::string TPageReader::ReadLine() {
 
 void TPageReader::ReadLine(std::string& line) { line.assign(NextLine()); }
 
+std::string_view TPageReader::MemoLine(const Memo& m) const {
+    if (m.inCache) return {reinterpret_cast<const char*>(cache_.get()) + m.offset, m.length};
+    return std::string_view(memoText_).substr(m.offset, m.length);
+}
+
 std::string_view TPageReader::NextLine() {
     Settle();
     const int64_t start = pos_;
@@ -307,31 +312,30 @@ std::string_view TPageReader::NextLine() {
         const Memo& m = memo_[memoAt_++];
         pos_ = m.next;
         skipPending_ = m.skipPending;
-        return std::string_view(memoText_).substr(m.offset, m.length);
+        return MemoLine(m);
     }
 
-    // Lines read in order from the start are kept, up to a bound, for the
-    // searches that follow: every search walks the same lines from the
-    // first, so only the first pays for finding them. Such a line is read
-    // straight into the kept text.
-    const bool keep =
-        (memo_.empty() || start > memo_.back().start) && memoBytes_ + kMaxLine + sizeof(Memo) <= kMemoBytes;
-    std::string& line = keep ? memoText_ : line_;
-    const size_t offset = keep ? memoText_.size() : 0;
-    if (!keep) line_.clear();
+    // The bytes of a line are the text's from its start on, so a line
+    // within the cache is handed out where it lies there; a line that
+    // reaches past the cache is gathered in line_.
     size_t n = 0;
-    bool ended = false;  // at the end of the text
-    bool atCr = false;   // past the CR that ends the line
+    bool copied = false;  // the line is in line_
+    bool ended = false;   // at the end of the text
+    bool atCr = false;    // past the CR that ends the line
     while (n < kMaxLine) {
         Span s = SpanAt(pos_, kMaxLine - n + 2);
         if (s.size == 0) {
             ended = true;
             break;
         }
+        if (!copied && pos_ >= kCacheSize) {
+            line_.assign(reinterpret_cast<const char*>(cache_.get()) + start, n);
+            copied = true;
+        }
         size_t take = std::min(s.size, kMaxLine - n);
         const void* cr = std::memchr(s.data, kCr, take);
         size_t k = cr ? static_cast<size_t>(static_cast<const unsigned char*>(cr) - s.data) : take;
-        line.append(reinterpret_cast<const char*>(s.data), k);
+        if (copied) line_.append(reinterpret_cast<const char*>(s.data), k);
         n += k;
         pos_ += static_cast<int64_t>(k);
         if (cr) {
@@ -359,16 +363,29 @@ std::string_view TPageReader::NextLine() {
             skipPending_ = true;
     }
 
-    const size_t nul = line.find('\0', offset);
-    if (nul != std::string::npos) line.resize(nul);
-    const size_t length = line.size() - offset;
-    if (!keep) return line_;
+    const bool inCache = !copied && n > 0;
+    std::string_view line;
+    if (copied)
+        line = line_;
+    else if (inCache)
+        line = std::string_view(reinterpret_cast<const char*>(cache_.get()) + start, n);
+    line = line.substr(0, line.find('\0'));
 
-    memo_.push_back(Memo{start, pos_, static_cast<uint32_t>(offset), static_cast<uint32_t>(length),
-                         skipPending_, -1, false});
-    memoBytes_ += length + sizeof(Memo);
-    memoAt_ = memo_.size();
-    return std::string_view(memoText_).substr(offset, length);
+    // Lines read in order from the start are kept, up to a bound, for the
+    // searches that follow: every search walks the same lines from the
+    // first, so only the first pays for finding them. A line in the cache
+    // costs only its place in the list.
+    const size_t cost = sizeof(Memo) + (inCache ? 0 : line.size());
+    if ((memo_.empty() || start > memo_.back().start) && memoBytes_ + cost <= kMemoBytes) {
+        const size_t offset = inCache ? static_cast<size_t>(start) : memoText_.size();
+        if (!inCache) memoText_.append(line);
+        memo_.push_back(Memo{start, pos_, static_cast<uint32_t>(offset), static_cast<uint32_t>(line.size()),
+                             inCache, skipPending_, -1, false});
+        memoBytes_ += cost;
+        memoAt_ = memo_.size();
+        return MemoLine(memo_.back());
+    }
+    return line;
 }
 
 // The rest of the line, up to and including its CR, and one LF after that

@@ -26,8 +26,9 @@
 // search jumps over them without reading them again; the end of the text is
 // remembered once found. Memory stays the same whatever the size of the
 // page. The lines a first search reads, in order from the start, are kept
-// (up to 64 KiB of them) so that later searches get them without finding
-// them again, and NextLine hands a line out without copying it. When a
+// (a line in the first 64 KiB as its place there, others copied, up to
+// 64 KiB for all) so that later searches get them without finding them
+// again, and NextLine hands a line out without copying it. When a
 // reader goes, its buffers are kept for the next reader made on the same
 // thread, so the pages of a run do not each allocate them again. The
 // results are exactly those of reopening the page for each search. The
@@ -136,17 +137,21 @@ private:
     // A line read before: where it started, where the next one starts, and
     // its bytes in memoText_; once known, where the blanks after it end and
     // whether the text ends there.
+    // A line that lies in the first kCacheSize bytes is not copied: its
+    // bytes are those of the cache from its start on.
     struct Memo {
         int64_t start;
         int64_t next;
-        uint32_t offset;
+        uint32_t offset;  // in memoText_, unless inCache
         uint32_t length;
+        bool inCache;
         bool skipPending;
         int64_t afterBlanks;
         bool endsAfterBlanks;
     };
+    std::string_view MemoLine(const Memo& m) const;
     std::vector<Memo> memo_;
-    std::string line_;  // a line read that is not kept
+    std::string line_;  // a line read past the cache
     std::string memoText_;
     size_t memoBytes_ = 0;
     size_t memoAt_ = 0;  // where the next look-up starts
