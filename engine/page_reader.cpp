@@ -316,26 +316,38 @@ std::string_view TPageReader::NextLine() {
     }
 
     // The bytes of a line are the text's from its start on, so a line
-    // within the cache is handed out where it lies there; a line that
-    // reaches past the cache is gathered in line_.
+    // within the cache is handed out where it lies there, and so is a line
+    // past it that one read of the buffer holds whole, as long as the buffer
+    // is not read again; any other line is gathered in line_.
+    enum class Where { Cache, Buffer, Copy };
+    Where where = start < kCacheSize ? Where::Cache : Where::Buffer;
+    const char* first = nullptr;  // where the line starts in the buffer
     size_t n = 0;
-    bool copied = false;  // the line is in line_
-    bool ended = false;   // at the end of the text
-    bool atCr = false;    // past the CR that ends the line
+    bool ended = false;  // at the end of the text
+    bool atCr = false;   // past the CR that ends the line
+    // Before the buffer may be read again.
+    const auto gather = [&] {
+        if (where == Where::Buffer && n > 0) {
+            line_.assign(first, n);
+            where = Where::Copy;
+        }
+    };
     while (n < kMaxLine) {
+        gather();
         Span s = SpanAt(pos_, kMaxLine - n + 2);
         if (s.size == 0) {
             ended = true;
             break;
         }
-        if (!copied && pos_ >= kCacheSize) {
+        if (where == Where::Cache && pos_ >= kCacheSize) {
             line_.assign(reinterpret_cast<const char*>(cache_.get()) + start, n);
-            copied = true;
+            where = Where::Copy;
         }
+        if (where == Where::Buffer && n == 0) first = reinterpret_cast<const char*>(s.data);
         size_t take = std::min(s.size, kMaxLine - n);
         const void* cr = std::memchr(s.data, kCr, take);
         size_t k = cr ? static_cast<size_t>(static_cast<const unsigned char*>(cr) - s.data) : take;
-        if (copied) line_.append(reinterpret_cast<const char*>(s.data), k);
+        if (where == Where::Copy) line_.append(reinterpret_cast<const char*>(s.data), k);
         n += k;
         pos_ += static_cast<int64_t>(k);
         if (cr) {
@@ -345,6 +357,7 @@ std::string_view TPageReader::NextLine() {
             if (k + 1 < s.size) {
                 lf = s.data[k + 1] == kLf;
             } else {
+                gather();
                 const Span next = SpanAt(pos_, 1);
                 lf = next.size > 0 && next.data[0] == kLf;
             }
@@ -363,12 +376,14 @@ std::string_view TPageReader::NextLine() {
             skipPending_ = true;
     }
 
-    const bool inCache = !copied && n > 0;
+    const bool inCache = where == Where::Cache && n > 0;
     std::string_view line;
-    if (copied)
+    if (where == Where::Copy)
         line = line_;
     else if (inCache)
         line = std::string_view(reinterpret_cast<const char*>(cache_.get()) + start, n);
+    else if (n > 0)
+        line = std::string_view(first, n);
     line = line.substr(0, line.find('\0'));
 
     // Lines read in order from the start are kept, up to a bound, for the

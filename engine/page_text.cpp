@@ -295,8 +295,14 @@ std::string PlainText(int limit, bool probe, TPageReader& reader) {
                 // line that closes it (or the last line, when none does) is
                 // kept whole.
                 while (!reader.AtEnd()) {
-                    line = reader.NextLine();
-                    if (ClosesBlock(line)) break;
+                    const std::string_view next = reader.NextLine();
+                    if (ClosesBlock(next)) {
+                        line = next;
+                        break;
+                    }
+                    // AtEnd uses the reader again, so the last line is kept.
+                    own.assign(next);
+                    line = own;
                 }
             } else {
                 line = own;

@@ -155,6 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SampleCase{"MarkupOnlyLeavesSample", "<html><body></body></html>", kNoTitle, "old"},
                       SampleCase{"TitleFromPlainTextRemoved", "Hello\r\nWorld", "HelloWorld", ""},
                       SampleCase{"LfBetweenWordsStays", "<h1>T</h1>\nalpha\nbeta", "T", "\nalpha\nbeta"},
+                      // The last line of a block that never closes is read as text, also
+                      // when it is cut at 1000 bytes and its rest runs past what was read.
+                      SampleCase{"UnclosedScriptToTheEndPastKeptPart",
+                                 "<title>t</title>\r\n" + Lines(20000, "<p>") + "<script>\r\n" +
+                                     std::string(1000, 'x') + std::string(70000, 'y'),
+                                 "t", std::string(255, 'x')},
                       // 256 bytes are read ("t" and 255 of the letters); then the title goes.
                       SampleCase{"SampleLimitedTo256", "<title>t</title>" + std::string(300, 'z'), "t",
                                  std::string(255, 'z')}),
