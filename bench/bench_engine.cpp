@@ -24,19 +24,19 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <stdexcept>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <chrono>
 #include <csignal>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -110,8 +110,7 @@ long OwnPeakKiB() {
     std::ifstream in("/proc/self/status");
     std::string line;
     while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
     return -1;
 }
 
@@ -140,10 +139,14 @@ TVerdict VerdictOf(bool met) { return met ? TVerdict::Met : TVerdict::NotMet; }
 
 const char* VerdictText(TVerdict verdict) {
     switch (verdict) {
-    case TVerdict::Met: return "MET";
-    case TVerdict::NotMet: return "NOT MET";
-    case TVerdict::NotMeasured: return "not measured";
-    case TVerdict::Info: return "-";
+        case TVerdict::Met:
+            return "MET";
+        case TVerdict::NotMet:
+            return "NOT MET";
+        case TVerdict::NotMeasured:
+            return "not measured";
+        case TVerdict::Info:
+            return "-";
     }
     return "?";
 }
@@ -177,10 +180,8 @@ struct TPage {
 std::vector<TPage> ListPages(const std::string& folder) {
     std::vector<TPage> pages;
     for (const TSearchRec& item : FindFiles(folder + "*.htm")) {
-        if (item.Name == "." || item.Name == "..")
-            continue;
-        if (item.Attr & (faDirectory | faVolumeID | faHidden | faSysFile))
-            continue;
+        if (item.Name == "." || item.Name == "..") continue;
+        if (item.Attr & (faDirectory | faVolumeID | faHidden | faSysFile)) continue;
         pages.push_back({item.Name, static_cast<uint64_t>(item.Size)});
     }
     return pages;
@@ -192,8 +193,8 @@ struct TReadFigures {
     size_t pages = 0;
     uint64_t opens = 0;
     size_t pagesNotOneOpen = 0;
-    size_t smallPages = 0;           // up to kWholeReadLimit
-    size_t smallPagesOverRead = 0;   // more bytes read than the page holds
+    size_t smallPages = 0;          // up to kWholeReadLimit
+    size_t smallPagesOverRead = 0;  // more bytes read than the page holds
     double smallWorstRatio = 0;
     std::string smallWorstPage;
     size_t largePages = 0;
@@ -216,8 +217,7 @@ TReadFigures MeasureReads(const std::string& folder, const std::vector<TPage>& p
         try {
             builder.ReadPageInfo(folder + page.name, entry);
         } catch (const std::exception& e) {
-            if (figures.failures++ == 0)
-                figures.firstFailure = page.name + ": " + e.what();
+            if (figures.failures++ == 0) figures.firstFailure = page.name + ": " + e.what();
             continue;
         }
         TReadFileStats after = ReadFileStats();
@@ -225,13 +225,11 @@ TReadFigures MeasureReads(const std::string& folder, const std::vector<TPage>& p
         uint64_t bytes = after.BytesRead - before.BytesRead;
         ++figures.pages;
         figures.opens += opens;
-        if (opens != 1)
-            ++figures.pagesNotOneOpen;
+        if (opens != 1) ++figures.pagesNotOneOpen;
         double ratio = page.size ? double(bytes) / double(page.size) : (bytes ? 1e9 : 0);
         if (page.size <= kWholeReadLimit) {
             ++figures.smallPages;
-            if (bytes > page.size)
-                ++figures.smallPagesOverRead;
+            if (bytes > page.size) ++figures.smallPagesOverRead;
             if (ratio > figures.smallWorstRatio || figures.smallWorstPage.empty()) {
                 figures.smallWorstRatio = ratio;
                 figures.smallWorstPage = page.name;
@@ -259,11 +257,12 @@ void ReportReads(const TReadFigures& f, int probe) {
     AddRow("2 bytes read, pages <= 64 KiB" + tag,
            Format("worst %.3f x size (%s); %zu of %zu over", f.smallWorstRatio, f.smallWorstPage.c_str(),
                   f.smallPagesOverRead, f.smallPages),
-           "<= 1.000 x size", VerdictOf(f.smallPages > 0 && f.smallPagesOverRead == 0 && f.failures == 0), true);
+           "<= 1.000 x size", VerdictOf(f.smallPages > 0 && f.smallPagesOverRead == 0 && f.failures == 0),
+           true);
     if (f.largePages)
         AddRow("2 bytes read, pages > 64 KiB" + tag,
-               Format("worst %.3f x size (%s), mean %.3f, %zu pages", f.largeWorstRatio, f.largeWorstPage.c_str(),
-                      f.largeRatioSum / double(f.largePages), f.largePages),
+               Format("worst %.3f x size (%s), mean %.3f, %zu pages", f.largeWorstRatio,
+                      f.largeWorstPage.c_str(), f.largeRatioSum / double(f.largePages), f.largePages),
                "reported", TVerdict::Info, true);
 }
 
@@ -271,8 +270,8 @@ void ReportReads(const TReadFigures& f, int probe) {
 
 struct TChildFigures {
     bool ok = false;
-    long ownPeakKiB = -1;   // VmHWM of the child's own address space
-    long maxRssKiB = -1;    // ru_maxrss as wait4 reports it
+    long ownPeakKiB = -1;  // VmHWM of the child's own address space
+    long maxRssKiB = -1;   // ru_maxrss as wait4 reports it
     unsigned long long opens = 0;
     unsigned long long bytes = 0;
     double seconds = 0;
@@ -293,8 +292,8 @@ int PageChild(const std::string& path, int probe, bool sampleText) {
         return 1;
     }
     TReadFileStats stats = ReadFileStats();
-    std::printf("peak %ld opens %llu bytes %llu seconds %.6f\n", OwnPeakKiB(), (unsigned long long)stats.Opens,
-                (unsigned long long)stats.BytesRead, seconds);
+    std::printf("peak %ld opens %llu bytes %llu seconds %.6f\n", OwnPeakKiB(),
+                (unsigned long long)stats.Opens, (unsigned long long)stats.BytesRead, seconds);
     return 0;
 }
 
@@ -313,14 +312,12 @@ struct TChildRun {
 TChildRun RunChild(std::vector<std::string> args) {
     TChildRun run;
     int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0)
-        Fail(std::string("pipe: ") + std::strerror(errno));
+    if (::pipe2(out, O_CLOEXEC) != 0) Fail(std::string("pipe: ") + std::strerror(errno));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
+    for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
     const auto start = std::chrono::steady_clock::now();
@@ -336,10 +333,8 @@ TChildRun RunChild(std::vector<std::string> args) {
     char buffer[512];
     for (;;) {
         ssize_t n = ::read(out[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
         run.output.append(buffer, size_t(n));
     }
     ::close(out[0]);
@@ -352,8 +347,7 @@ TChildRun RunChild(std::vector<std::string> args) {
     run.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     run.maxRssKiB = usage.ru_maxrss;
     run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!run.succeeded)
-        run.error = args[0] + " failed: " + run.output;
+    if (!run.succeeded) run.error = args[0] + " failed: " + run.output;
     return run;
 }
 
@@ -382,17 +376,14 @@ char gScratchFolder[4096];
 
 void RemoveScratchOnSignal(int signal) {
     for (auto& path : gScratchPaths)
-        if (path[0] != '\0')
-            ::unlink(path);
-    if (gScratchFolder[0] != '\0')
-        ::rmdir(gScratchFolder);
+        if (path[0] != '\0') ::unlink(path);
+    if (gScratchFolder[0] != '\0') ::rmdir(gScratchFolder);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
 
 void CopyForSignal(char (&slot)[4096], const std::string& path) {
-    if (path.size() < sizeof slot)
-        std::memcpy(slot, path.c_str(), path.size() + 1);
+    if (path.size() < sizeof slot) std::memcpy(slot, path.c_str(), path.size() + 1);
 }
 
 // A file that is removed when the benchmark is done with it, however it ends.
@@ -407,8 +398,7 @@ public:
             }
     }
     ~TScratchFile() {
-        if (slot_)
-            slot_[0] = '\0';
+        if (slot_) slot_[0] = '\0';
         ::unlink(path_.c_str());
     }
     TScratchFile(const TScratchFile&) = delete;
@@ -425,8 +415,7 @@ class TFdGuard {
 public:
     explicit TFdGuard(int fd) : fd_(fd) {}
     ~TFdGuard() {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (fd_ >= 0) ::close(fd_);
     }
     TFdGuard(const TFdGuard&) = delete;
     TFdGuard& operator=(const TFdGuard&) = delete;
@@ -445,8 +434,7 @@ void WriteExact(int fd, const char* data, size_t size, const std::string& path) 
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             Fail("cannot write " + path + ": " + std::strerror(errno));
         }
         data += n;
@@ -458,25 +446,21 @@ void WriteExact(int fd, const char* data, size_t size, const std::string& path) 
 // than replace a file that is there.
 void WriteWholeFile(const std::string& path, const std::string& text, bool exclusive = false) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC), 0644);
-    if (fd < 0)
-        Fail("cannot create " + path + ": " + std::strerror(errno));
+    if (fd < 0) Fail("cannot create " + path + ": " + std::strerror(errno));
     TFdGuard guard(fd);
     WriteExact(fd, text.data(), text.size(), path);
-    if (!guard.Close())
-        Fail("cannot write " + path + ": " + std::strerror(errno));
+    if (!guard.Close()) Fail("cannot write " + path + ": " + std::strerror(errno));
 }
 
 // Real bytes, not a sparse file: a hole reads as NUL bytes, which would end
 // the line early and spare the reader the very work being measured.
 void WriteOneLinePage(const std::string& path, uint64_t size) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        Fail("cannot create " + path + ": " + std::strerror(errno));
+    if (fd < 0) Fail("cannot create " + path + ": " + std::strerror(errno));
     TFdGuard guard(fd);
     static const char kText[] = "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod ";
     std::string block;
-    while (block.size() < 64 * kKiB)
-        block += kText;
+    while (block.size() < 64 * kKiB) block += kText;
     block.resize(64 * kKiB);
     uint64_t left = size;
     while (left > 0) {
@@ -484,14 +468,12 @@ void WriteOneLinePage(const std::string& path, uint64_t size) {
         WriteExact(fd, block.data(), n, path);
         left -= n;
     }
-    if (!guard.Close())
-        Fail("cannot write " + path + ": " + std::strerror(errno));
+    if (!guard.Close()) Fail("cannot write " + path + ": " + std::strerror(errno));
 }
 
 void WriteSmallPage(const std::string& path) {
     std::string text = "<html>\r\n<head>\r\n<title>A small page</title>\r\n</head>\r\n<body>\r\n";
-    while (text.size() < kKiB - 20)
-        text += "<p>some words of text</p>\r\n";
+    while (text.size() < kKiB - 20) text += "<p>some words of text</p>\r\n";
     text += "</body></html>";
     text.resize(kKiB, ' ');
     WriteWholeFile(path, text);
@@ -508,12 +490,14 @@ void ReportMemory(const std::string& goal, const TChildFigures& big, const TChil
     }
     long own = big.ownPeakKiB - base.ownPeakKiB;
     long rss = big.maxRssKiB - base.maxRssKiB;
-    std::printf("  %s: %s read in %.3f s, %llu opens, %llu bytes read; peaks %ld / %ld KiB (own), "
-                "%ld / %ld KiB (ru_maxrss)\n",
-                goal.c_str(), what.c_str(), big.seconds, big.opens, big.bytes, big.ownPeakKiB, base.ownPeakKiB,
-                big.maxRssKiB, base.maxRssKiB);
+    std::printf(
+        "  %s: %s read in %.3f s, %llu opens, %llu bytes read; peaks %ld / %ld KiB (own), "
+        "%ld / %ld KiB (ru_maxrss)\n",
+        goal.c_str(), what.c_str(), big.seconds, big.opens, big.bytes, big.ownPeakKiB, base.ownPeakKiB,
+        big.maxRssKiB, base.maxRssKiB);
     bool met = own < long(kMemoryBound / kKiB) && rss < long(kMemoryBound / kKiB);
-    AddRow(goal, Format("%+ld KiB own peak, %+ld KiB ru_maxrss", own, rss), "< 4096 KiB", VerdictOf(met), true);
+    AddRow(goal, Format("%+ld KiB own peak, %+ld KiB ru_maxrss", own, rss), "< 4096 KiB", VerdictOf(met),
+           true);
 }
 
 // ---------------------------------------------------------------- timing
@@ -532,20 +516,16 @@ struct TDirCloser {
 uint64_t FloorRun(const std::string& folder, bool neededCalls = false) {
     static std::vector<char> block(kWholeReadLimit);
     std::unique_ptr<DIR, TDirCloser> dir(::opendir(folder.c_str()));
-    if (!dir)
-        Fail("cannot list " + folder + ": " + std::strerror(errno));
+    if (!dir) Fail("cannot list " + folder + ": " + std::strerror(errno));
     const int dirFd = ::dirfd(dir.get());
     uint64_t total = 0;
     while (const dirent* entry = ::readdir(dir.get())) {
         // Hidden items ("." and ".." among them) and what the listing
         // already names a folder are passed over.
-        if (entry->d_name[0] == '.' || entry->d_type == DT_DIR)
-            continue;
-        if (!MatchesFilePattern(entry->d_name, "*.htm"))
-            continue;
+        if (entry->d_name[0] == '.' || entry->d_type == DT_DIR) continue;
+        if (!MatchesFilePattern(entry->d_name, "*.htm")) continue;
         const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
-            continue;
+        if (fd < 0) continue;
         if (neededCalls) {
             struct stat st {};
             char attribute[64];
@@ -554,8 +534,7 @@ uint64_t FloorRun(const std::string& folder, bool neededCalls = false) {
         }
         const ssize_t got = ::read(fd, block.data(), block.size());
         ::close(fd);
-        if (got > 0)
-            total += uint64_t(got);
+        if (got > 0) total += uint64_t(got);
     }
     return total;
 }
@@ -624,22 +603,23 @@ std::string CatalogueText(const std::string& folder, const TCatalogueCase& c) {
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
+    if (!in) return false;
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
 }
 
 size_t LineOfOffset(const std::string& text, size_t offset) {
-    return size_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(std::min(offset, text.size())), '\n')) + 1;
+    return size_t(
+               std::count(text.begin(), text.begin() + std::ptrdiff_t(std::min(offset, text.size())), '\n')) +
+           1;
 }
 
 // Each case's catalogue against the one kept in referenceFolder from an
 // earlier run; a case with nothing kept yet is written there instead.
 void CheckCatalogues(const std::string& folder, const std::string& referenceFolder) {
     if (referenceFolder.empty()) {
-        AddRow("7 catalogue byte for byte", "no --reference folder given", "same bytes", TVerdict::NotMeasured,
-               false);
+        AddRow("7 catalogue byte for byte", "no --reference folder given", "same bytes",
+               TVerdict::NotMeasured, false);
         return;
     }
     if (::mkdir(referenceFolder.c_str(), 0755) != 0 && errno != EEXIST)
@@ -651,8 +631,8 @@ void CheckCatalogues(const std::string& folder, const std::string& referenceFold
         const std::string goal = std::string("7 catalogue byte for byte, ") + c.name;
         if (!ReadWholeFile(path, kept)) {
             WriteWholeFile(path, text, true);
-            AddRow(goal, Format("%zu bytes recorded in %s", text.size(), path.c_str()), "same bytes", TVerdict::Info,
-                   true);
+            AddRow(goal, Format("%zu bytes recorded in %s", text.size(), path.c_str()), "same bytes",
+                   TVerdict::Info, true);
             continue;
         }
         if (kept == text) {
@@ -695,14 +675,14 @@ int CatalogueChild(const std::string& folder, const std::string& programFolder) 
 
 void CopyFile(const std::string& from, const std::string& to) {
     std::string text;
-    if (!ReadWholeFile(from, text))
-        Fail("cannot read " + from);
+    if (!ReadWholeFile(from, text)) Fail("cannot read " + from);
     WriteWholeFile(to, text);
 }
 
 // Peak memory of a whole job with samples against the size of what it
 // writes: the catalogue may be held about once, not once per stage.
-void MeasureCatalogueMemory(const std::string& folder, const std::string& corpusProgram, const std::string& work) {
+void MeasureCatalogueMemory(const std::string& folder, const std::string& corpusProgram,
+                            const std::string& work) {
     const std::string goal = "6 memory, whole job with samples and Probe 0";
     if (!JobAvailable()) {
         AddRow(goal, "job not in this build", "<= 1.5 x catalogue + 16 MiB", TVerdict::NotMeasured, true);
@@ -766,8 +746,8 @@ void MeasureSort(size_t count) {
     std::shuffle(shuffled.begin(), shuffled.end(), random);
     const double plain = sortSeconds(shuffled);
     AddRow(Format("8 sort by title, %zu titles crafted against it / shuffled", count),
-           Format("%.3f s / %.3f s = %.1f", crafted, plain, crafted / plain), "<= 10", VerdictOf(crafted <= 10 * plain),
-           false);
+           Format("%.3f s / %.3f s = %.1f", crafted, plain, crafted / plain), "<= 10",
+           VerdictOf(crafted <= 10 * plain), false);
 }
 
 // ---------------------------------------------------------------- side by side
@@ -786,14 +766,12 @@ struct TContestant {
     double MedianRatio(const TContestant& other, double TTiming::*field) const {
         std::vector<double> ratios;
         for (size_t i = 0; i < rounds.size() && i < other.rounds.size(); ++i)
-            if (other.rounds[i].*field > 0)
-                ratios.push_back(rounds[i].*field / (other.rounds[i].*field));
+            if (other.rounds[i].*field > 0) ratios.push_back(rounds[i].*field / (other.rounds[i].*field));
         return Median(ratios);
     }
     double MedianOf(double TTiming::*field) const {
         std::vector<double> values;
-        for (const TTiming& t : rounds)
-            values.push_back(t.*field);
+        for (const TTiming& t : rounds) values.push_back(t.*field);
         return Median(values);
     }
     bool Measured() const { return error.empty() && !rounds.empty(); }
@@ -802,8 +780,7 @@ struct TContestant {
 TTiming TimePeer(const std::vector<std::string>& args, const std::string& output) {
     TChildRun run = RunChild(args);
     ::unlink(output.c_str());
-    if (!run.succeeded)
-        throw EBenchFailure(run.error);
+    if (!run.succeeded) throw EBenchFailure(run.error);
     return {run.wall, run.cpu};
 }
 
@@ -815,7 +792,7 @@ struct TOptions {
     int rounds = 5;
     uint64_t bigMiB = 256;
     bool strict = false;
-    std::string reference;          // catalogues of an earlier run, to compare
+    std::string reference;  // catalogues of an earlier run, to compare
     std::string python = "python3";
     size_t sortTitles = 100000;
 };
@@ -836,16 +813,14 @@ TOptions ParseOptions(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
-                Fail("missing value after " + arg);
+            if (i + 1 >= argc) Fail("missing value after " + arg);
             return argv[++i];
         };
         auto number = [&](long lo) -> long {
             std::string text = value();
             char* end = nullptr;
             long n = std::strtol(text.c_str(), &end, 10);
-            if (text.empty() || *end != '\0' || n < lo)
-                Fail("bad value for " + arg + ": " + text);
+            if (text.empty() || *end != '\0' || n < lo) Fail("bad value for " + arg + ": " + text);
             return n;
         };
         if (arg == "--corpus")
@@ -876,8 +851,7 @@ TOptions ParseOptions(int argc, char** argv) {
         Usage();
         std::exit(2);
     }
-    while (options.corpus.size() > 1 && options.corpus.back() == '/')
-        options.corpus.pop_back();
+    while (options.corpus.size() > 1 && options.corpus.back() == '/') options.corpus.pop_back();
     return options;
 }
 
@@ -911,8 +885,7 @@ int Main(int argc, char** argv) {
     SetProgramFolderForTesting(programFolder);
 
     std::vector<TPage> pages = ListPages(folder);
-    if (pages.empty())
-        Fail("no pages in " + folder);
+    if (pages.empty()) Fail("no pages in " + folder);
     uint64_t corpusBytes = 0;
     uint64_t largest = 0;
     std::string largestName;
@@ -923,23 +896,21 @@ int Main(int argc, char** argv) {
             largestName = page.name;
         }
     }
-    std::printf("bench_engine: %zu pages, %.1f MiB, in %s\n", pages.size(), double(corpusBytes) / double(kMiB),
-                folder.c_str());
+    std::printf("bench_engine: %zu pages, %.1f MiB, in %s\n", pages.size(),
+                double(corpusBytes) / double(kMiB), folder.c_str());
     std::printf("  load average at start: %s; %ld processors online\n", LoadAverage().c_str(),
                 ::sysconf(_SC_NPROCESSORS_ONLN));
 
     // Memory first, while this process is still small: a child's ru_maxrss
     // starts from its parent's peak.
     std::string work = MakeWorkFolder(options.work);
-    if (options.work.empty())
-        CopyForSignal(gScratchFolder, work);
+    if (options.work.empty()) CopyForSignal(gScratchFolder, work);
     // A scratch folder made here goes again however the run ends; one the
     // user named stays.
     struct TFolderGuard {
         std::string path;
         ~TFolderGuard() {
-            if (!path.empty())
-                ::rmdir(path.c_str());
+            if (!path.empty()) ::rmdir(path.c_str());
             gScratchFolder[0] = '\0';
         }
     } folderGuard{options.work.empty() ? work : std::string()};
@@ -957,8 +928,9 @@ int Main(int argc, char** argv) {
             WriteOneLinePage(big.Path(), options.bigMiB * kMiB);
             TChildFigures base = RunPageChild(small.Path(), 0, true);
             TChildFigures bigFigures = RunPageChild(big.Path(), 0, true);
-            ReportMemory(Format("3 memory, %llu MiB one-line page (Probe 0)", (unsigned long long)options.bigMiB),
-                         bigFigures, base, Format("%llu MiB page", (unsigned long long)options.bigMiB));
+            ReportMemory(
+                Format("3 memory, %llu MiB one-line page (Probe 0)", (unsigned long long)options.bigMiB),
+                bigFigures, base, Format("%llu MiB page", (unsigned long long)options.bigMiB));
         }
         TChildFigures base = RunPageChild(small.Path(), 0, true);
         TChildFigures largestFigures = RunPageChild(folder + largestName, 0, true);
@@ -991,17 +963,22 @@ int Main(int argc, char** argv) {
     contestants.push_back({"floor", [&] { return Measure([&] { FloorRun(folder); }); }, {}, {}});
     contestants.push_back(
         {"floor + needed calls", [&] { return Measure([&] { FloorRun(folder, true); }); }, {}, {}});
-    contestants.push_back({"builder, defaults", [&] { return Measure([&] { BuilderRun(folder, false); }); }, {}, {}});
+    contestants.push_back(
+        {"builder, defaults", [&] { return Measure([&] { BuilderRun(folder, false); }); }, {}, {}});
     contestants.push_back(
         {"builder, samples + Probe 0", [&] { return Measure([&] { BuilderRun(folder, true); }); }, {}, {}});
-    contestants.push_back({"C title scanner",
-                           [&] { return TimePeer({binFolder + "peer_title_scan", peerFolder, peerOutput}, peerOutput); },
-                           {},
-                           {}});
+    contestants.push_back(
+        {"C title scanner",
+         [&] {
+             return TimePeer({binFolder + "peer_title_scan", peerFolder, peerOutput}, peerOutput);
+         },
+         {},
+         {}});
     contestants.push_back({"Python scandir + regex",
                            [&] {
-                               return TimePeer({options.python, binFolder + "peer_scandir.py", peerFolder, peerOutput},
-                                               peerOutput);
+                               return TimePeer(
+                                   {options.python, binFolder + "peer_scandir.py", peerFolder, peerOutput},
+                                   peerOutput);
                            },
                            {},
                            {}});
@@ -1028,20 +1005,17 @@ int Main(int argc, char** argv) {
     for (int round = 0; round <= options.rounds; ++round) {
         std::string line = Format("  round %d:", round);
         for (TContestant& c : contestants) {
-            if (!c.error.empty())
-                continue;
+            if (!c.error.empty()) continue;
             try {
                 TTiming t = c.run();
-                if (round > 0)
-                    c.rounds.push_back(t);
+                if (round > 0) c.rounds.push_back(t);
                 line += Format(" %s %.3f s (cpu %.3f);", c.name.c_str(), t.wall, t.cpu);
             } catch (const std::exception& e) {
                 c.error = e.what();
                 std::printf("  %s stopped: %s\n", c.name.c_str(), e.what());
             }
         }
-        if (round > 0)
-            std::printf("%s\n", line.c_str());
+        if (round > 0) std::printf("%s\n", line.c_str());
     }
 
     // Goals for the builder, from what a page of the corpus is like: on big
@@ -1091,7 +1065,8 @@ int Main(int argc, char** argv) {
                    Format("wall %.2f, cpu %.2f", slowest, slowestCpu), "< 1.00",
                    VerdictOf(slowest < 1 && slowestCpu < 1), false);
         } else {
-            AddRow("4 builder ahead of the Python script", "not measured", "< 1.00", TVerdict::NotMeasured, false);
+            AddRow("4 builder ahead of the Python script", "not measured", "< 1.00", TVerdict::NotMeasured,
+                   false);
         }
         if (contestants.size() > 6) {
             const TContestant& job = contestants[6];
@@ -1099,7 +1074,8 @@ int Main(int argc, char** argv) {
                 AddRow("5 job / builder, job's defaults",
                        Format("wall %.3f, cpu %.3f", job.MedianRatio(builder, &TTiming::wall),
                               job.MedianRatio(builder, &TTiming::cpu)),
-                       "<= 1.05", VerdictOf(job.MedianRatio(builder, &TTiming::wall) <= kJobOverBuilder), false);
+                       "<= 1.05", VerdictOf(job.MedianRatio(builder, &TTiming::wall) <= kJobOverBuilder),
+                       false);
             else
                 AddRow("5 job / builder", "job failed: " + job.error, "<= 1.05", TVerdict::NotMet, true);
         } else {
@@ -1114,8 +1090,7 @@ int Main(int argc, char** argv) {
     std::printf("\nload average at end: %s\n", LoadAverage().c_str());
 
     bool structuralFailed = false;
-    for (const auto& row : gRows)
-        structuralFailed |= row.structural && row.verdict == TVerdict::NotMet;
+    for (const auto& row : gRows) structuralFailed |= row.structural && row.verdict == TVerdict::NotMet;
     return options.strict && structuralFailed ? 1 : 0;
 }
 

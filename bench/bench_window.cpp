@@ -30,26 +30,21 @@ namespace {
 
 constexpr double kWindowOverHeadless = 1.10;
 
-void RemoveCatalogue(const std::string& path)
-{
-    if (::unlink(path.c_str()) != 0)
-        throw std::runtime_error("no catalogue at " + path);
+void RemoveCatalogue(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) throw std::runtime_error("no catalogue at " + path);
 }
 
 // The program's own run in cat mode: the window is made and shown, the job
 // starts when the application is first idle, and the window's close ends
 // the message loop.
-void RunWithWindow(const std::string& folder)
-{
+void RunWithWindow(const std::string& folder) {
     TApplication application;
     const TForm1* form = CreateWindows(application, {"cat", folder});
     application.Run();
-    if (WindowsExitStatus(form) != 0)
-        throw std::runtime_error("the run with the window did not end as done");
+    if (WindowsExitStatus(form) != 0) throw std::runtime_error("the run with the window did not end as done");
 }
 
-int Main(int argc, char** argv)
-{
+int Main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::string corpus;
     int rounds = 11;
@@ -62,12 +57,12 @@ int Main(int argc, char** argv)
         else
             throw std::runtime_error("usage: bench_window --corpus DIR [--rounds N]");
     }
-    if (corpus.empty())
-        throw std::runtime_error("usage: bench_window --corpus DIR [--rounds N]");
+    if (corpus.empty()) throw std::runtime_error("usage: bench_window --corpus DIR [--rounds N]");
     const std::string folder = corpus + "/pages/";
     const std::string programFolder = corpus + "/program/";
     if (::access((programFolder + "quorvel.ini").c_str(), F_OK) == 0)
-        throw std::runtime_error(programFolder + "quorvel.ini exists; the job is measured with its own defaults");
+        throw std::runtime_error(programFolder +
+                                 "quorvel.ini exists; the job is measured with its own defaults");
     SetProgramFolderForTesting(programFolder);
     const std::string catalogue = folder + "aaIndex.htm";
     if (::access(catalogue.c_str(), F_OK) == 0)
@@ -104,24 +99,24 @@ int Main(int argc, char** argv)
         cpuRatios.push_back(w.cpu / h.cpu);
         headlessWall.push_back(h.wall);
         windowWall.push_back(w.wall);
-        std::printf("  round %d: no window %.3f s (cpu %.3f), window %.3f s (cpu %.3f): %.3f (cpu %.3f)\n", round,
-                    h.wall, h.cpu, w.wall, w.cpu, w.wall / h.wall, w.cpu / h.cpu);
+        std::printf("  round %d: no window %.3f s (cpu %.3f), window %.3f s (cpu %.3f): %.3f (cpu %.3f)\n",
+                    round, h.wall, h.cpu, w.wall, w.cpu, w.wall / h.wall, w.cpu / h.cpu);
     }
     const double wallRatio = Median(wallRatios);
     const double cpuRatio = Median(cpuRatios);
     const bool met = wallRatio <= kWindowOverHeadless;
-    std::printf("window cost (%s): with window / without, median of %d rounds: wall %.3f (times %.3f s / %.3f s), "
-                "cpu %.3f; goal <= %.2f: %s\n",
-                platform.c_str(), rounds, wallRatio, Median(windowWall), Median(headlessWall), cpuRatio,
-                kWindowOverHeadless, met ? "met" : "NOT met");
+    std::printf(
+        "window cost (%s): with window / without, median of %d rounds: wall %.3f (times %.3f s / %.3f s), "
+        "cpu %.3f; goal <= %.2f: %s\n",
+        platform.c_str(), rounds, wallRatio, Median(windowWall), Median(headlessWall), cpuRatio,
+        kWindowOverHeadless, met ? "met" : "NOT met");
     return met ? 0 : 1;
 }
 
 }  // namespace
 }  // namespace quorvel::bench
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     try {
         return quorvel::bench::Main(argc, argv);
     } catch (const std::exception& e) {

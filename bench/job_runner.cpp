@@ -32,10 +32,10 @@ std::string RunJobOnce(const std::string& folder) {
     // the catalogue is saved and no browser is opened.
     // The path line would be mixed into what a measuring child reports.
     TCatalogueJob job(face, {"cat", folder}, kNoPathOutput);
-    if (!job.RunCatalogue())
-        throw std::runtime_error("the job reported a cancel");
+    if (!job.RunCatalogue()) throw std::runtime_error("the job reported a cancel");
     if (!job.SaveCat || job.OpenBrowser)
-        throw std::runtime_error("the settings beside the corpus do not save the catalogue without a browser");
+        throw std::runtime_error(
+            "the settings beside the corpus do not save the catalogue without a browser");
     return job.OutputFile;
 }
 

@@ -11,9 +11,9 @@
 // OUTDIR/pages/    the pages (plus a few items the scan must pass over)
 // OUTDIR/program/  header.hc and footer.hc
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,21 +49,77 @@ private:
 };
 
 constexpr std::string_view kWords[] = {
-    "catalogue", "river",  "summer",   "lantern", "harbour",  "engine",  "meadow",  "quartz",
-    "signal",    "window", "garden",   "copper",  "thunder",  "violet",  "archive", "bridge",
-    "compass",   "ember",  "falcon",   "glacier", "horizon",  "island",  "juniper", "kettle",
-    "ledger",    "marble", "nectar",   "orchard", "pebble",   "quiver",  "ribbon",  "saddle",
-    "timber",    "umbra",  "velvet",   "willow",  "yonder",   "zephyr",  "anchor",  "beacon",
-    "cinder",    "dune",   "estuary",  "fjord",   "granite",  "hollow",  "inlet",   "jasmine",
-    "the",       "of",     "and",      "a",       "to",       "in",      "is",      "for",
-    "&amp;",     "&lt;",   "&quot;",   "caf\xE9", "na\xEFve", "r\xE9sum\xE9", "\xFC" "ber", "on",
+    "catalogue",
+    "river",
+    "summer",
+    "lantern",
+    "harbour",
+    "engine",
+    "meadow",
+    "quartz",
+    "signal",
+    "window",
+    "garden",
+    "copper",
+    "thunder",
+    "violet",
+    "archive",
+    "bridge",
+    "compass",
+    "ember",
+    "falcon",
+    "glacier",
+    "horizon",
+    "island",
+    "juniper",
+    "kettle",
+    "ledger",
+    "marble",
+    "nectar",
+    "orchard",
+    "pebble",
+    "quiver",
+    "ribbon",
+    "saddle",
+    "timber",
+    "umbra",
+    "velvet",
+    "willow",
+    "yonder",
+    "zephyr",
+    "anchor",
+    "beacon",
+    "cinder",
+    "dune",
+    "estuary",
+    "fjord",
+    "granite",
+    "hollow",
+    "inlet",
+    "jasmine",
+    "the",
+    "of",
+    "and",
+    "a",
+    "to",
+    "in",
+    "is",
+    "for",
+    "&amp;",
+    "&lt;",
+    "&quot;",
+    "caf\xE9",
+    "na\xEFve",
+    "r\xE9sum\xE9",
+    "\xFC"
+    "ber",
+    "on",
 };
 
 std::string Words(TRandom& rng, unsigned count) {
     std::string text;
     for (unsigned i = 0; i < count; ++i) {
-        if (i > 0)
-            text += ' ';
+        if (i > 0) text += ' ';
         text += kWords[rng.Below(std::size(kWords))];
     }
     return text;
@@ -84,8 +140,7 @@ struct TPagePlan {
 // only, so that the sizes are the same everywhere.
 uint64_t PickSize(TRandom& rng, uint64_t minBytes, uint64_t maxBytes) {
     unsigned doublings = 0;
-    while ((minBytes << (doublings + 1)) <= maxBytes)
-        ++doublings;
+    while ((minBytes << (doublings + 1)) <= maxBytes) ++doublings;
     // A last, shorter stretch when max is not min times a power of two.
     unsigned stretches = doublings + ((minBytes << doublings) < maxBytes ? 1 : 0);
     uint64_t lo = minBytes << rng.Below(stretches);
@@ -152,25 +207,21 @@ void ScriptBlock(TRandom& rng, TPageText& page) {
     for (unsigned i = 0; i < body; ++i)
         page.Line("  var " + std::string(kWords[rng.Below(16)]) + std::to_string(i) + " = \"" +
                   Words(rng, 4) + "\"; if (a < b) { c = d > e; }");
-    page.Line(rng.Percent(50) ? std::string("</script>")
-                              : "</script> " + Words(rng, 4));
+    page.Line(rng.Percent(50) ? std::string("</script>") : "</script> " + Words(rng, 4));
 }
 
 std::string BodyLine(TRandom& rng) {
     uint64_t roll = rng.Below(100);
-    if (roll < 8)
-        return "";                                   // blank lines between blocks
-    if (roll < 12)
-        return "   \t ";                             // blank-only line
-    if (roll < 14)                                   // a line past the 1000-byte cut
+    if (roll < 8) return "";         // blank lines between blocks
+    if (roll < 12) return "   \t ";  // blank-only line
+    if (roll < 14)                   // a line past the 1000-byte cut
         return "<p>" + Words(rng, static_cast<unsigned>(rng.Between(160, 400))) + "</p>";
     if (roll < 20)
-        return "<a href=\"" + std::string(kWords[rng.Below(48)]) + ".htm\">" + Words(rng, 2) +
-               "</a> &gt; " + Words(rng, 3);
-    if (roll < 25)                                   // markup that runs onto the next line
+        return "<a href=\"" + std::string(kWords[rng.Below(48)]) + ".htm\">" + Words(rng, 2) + "</a> &gt; " +
+               Words(rng, 3);
+    if (roll < 25)  // markup that runs onto the next line
         return Words(rng, 4) + " <img src=\"x.png\"";
-    if (roll < 30)
-        return "  alt=\"" + Words(rng, 2) + "\"> " + Words(rng, 5);
+    if (roll < 30) return "  alt=\"" + Words(rng, 2) + "\"> " + Words(rng, 5);
     return "<p>" + Words(rng, static_cast<unsigned>(rng.Between(4, 30))) + "</p>";
 }
 
@@ -182,12 +233,12 @@ std::string MakePage(TRandom& rng, const TPagePlan& plan, unsigned index) {
     if (plan.title == TTitleKind::Early)
         page.Line(rng.Percent(20) ? "<title>" + title + "</title>" : "<TITLE>" + title + "</TITLE>");
     page.Line("<meta name=\"generator\" content=\"make_corpus\">");
-    if (plan.scriptBlocks > 0)
-        ScriptBlock(rng, page);
+    if (plan.scriptBlocks > 0) ScriptBlock(rng, page);
     page.Line("</head>");
     page.Line("<body>");
 
-    unsigned headingAt = plan.title == TTitleKind::Heading ? page.Lines() + static_cast<unsigned>(rng.Between(1, 20)) : 0;
+    unsigned headingAt =
+        plan.title == TTitleKind::Heading ? page.Lines() + static_cast<unsigned>(rng.Between(1, 20)) : 0;
     unsigned lateAt = plan.title == TTitleKind::Late ? 60 + static_cast<unsigned>(rng.Between(1, 40)) : 0;
     unsigned scriptsLeft = plan.scriptBlocks > 0 ? plan.scriptBlocks - 1 : 0;
     const std::string tail = "</body>";
@@ -235,22 +286,19 @@ std::string MakePage(TRandom& rng, const TPagePlan& plan, unsigned index) {
 
 void WriteWhole(const std::string& path, const std::string& content, time_t stamp) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        Fail("cannot create " + path + ": " + std::strerror(errno));
+    if (fd < 0) Fail("cannot create " + path + ": " + std::strerror(errno));
     size_t done = 0;
     while (done < content.size()) {
         ssize_t n = ::write(fd, content.data() + done, content.size() - done);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             int err = errno;
             ::close(fd);
             Fail("cannot write " + path + ": " + std::strerror(err));
         }
         done += static_cast<size_t>(n);
     }
-    if (::close(fd) != 0)
-        Fail("cannot write " + path + ": " + std::strerror(errno));
+    if (::close(fd) != 0) Fail("cannot write " + path + ": " + std::strerror(errno));
     // Fixed date stamps, so that a catalogue sorted by date is the same from
     // one generated corpus to the next.
     struct timespec times[2] = {{stamp, 0}, {stamp, 0}};
@@ -267,12 +315,9 @@ void MakeFolder(const std::string& path) {
 // yet or be empty.
 void RequireEmptyOrMissing(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return;
-    if (!S_ISDIR(st.st_mode))
-        Fail(path + " exists and is not a folder");
-    if (::rmdir(path.c_str()) != 0)
-        Fail(path + " already holds files; remove it or choose another folder");
+    if (::stat(path.c_str(), &st) != 0) return;
+    if (!S_ISDIR(st.st_mode)) Fail(path + " exists and is not a folder");
+    if (::rmdir(path.c_str()) != 0) Fail(path + " already holds files; remove it or choose another folder");
 }
 
 uint64_t ParseNumber(const char* text, const char* option) {
@@ -286,8 +331,7 @@ uint64_t ParseNumber(const char* text, const char* option) {
 
 unsigned ParsePercent(const char* text, const char* option) {
     const uint64_t value = ParseNumber(text, option);
-    if (value > 100)
-        Fail(std::string(option) + " takes a percentage from 0 to 100");
+    if (value > 100) Fail(std::string(option) + " takes a percentage from 0 to 100");
     return static_cast<unsigned>(value);
 }
 
@@ -310,8 +354,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> const char* {
-            if (i + 1 >= argc)
-                Fail("missing value after " + arg);
+            if (i + 1 >= argc) Fail("missing value after " + arg);
             return argv[++i];
         };
         if (arg == "--pages")
@@ -343,11 +386,9 @@ int main(int argc, char** argv) {
     }
     if (shape.minBytes < 64 || shape.maxBytes < shape.minBytes)
         Fail("sizes must satisfy 64 <= min-bytes <= max-bytes");
-    if (pages > 999999)
-        Fail("at most 999999 pages");
+    if (pages > 999999) Fail("at most 999999 pages");
 
-    while (outDir.size() > 1 && outDir.back() == '/')
-        outDir.pop_back();
+    while (outDir.size() > 1 && outDir.back() == '/') outDir.pop_back();
     const std::string pagesDir = outDir + "/pages";
     const std::string programDir = outDir + "/program";
     MakeFolder(outDir);
@@ -376,7 +417,10 @@ int main(int argc, char** argv) {
         uint64_t ext = rng.Below(100);
         // Mostly ".htm"; some ".html" and some upper-case names, which the
         // scan takes as well.
-        std::snprintf(name, sizeof name, ext < 85 ? "p%05llu.htm" : ext < 95 ? "p%05llu.html" : "P%05llu.HTM",
+        std::snprintf(name, sizeof name,
+                      ext < 85   ? "p%05llu.htm"
+                      : ext < 95 ? "p%05llu.html"
+                                 : "P%05llu.HTM",
                       static_cast<unsigned long long>(i));
         std::string text = MakePage(rng, plan, static_cast<unsigned>(i));
         WriteWhole(pagesDir + "/" + name, text, baseStamp + static_cast<time_t>(rng.Below(86400 * 365)));

@@ -21,11 +21,11 @@
 enum { kReadLimit = 8192 };
 
 struct item {
-    char *name;
-    char *title;
+    char* name;
+    char* title;
 };
 
-static int is_page(const char *name) {
+static int is_page(const char* name) {
     size_t n = strlen(name);
     if (name[0] == '.') return 0;
     return (n > 4 && strcasecmp(name + n - 4, ".htm") == 0) ||
@@ -33,43 +33,43 @@ static int is_page(const char *name) {
 }
 
 /* The text between the first "<title" tag's ">" and the next "</title". */
-static char *title_of(const char *text, size_t size) {
-    const char *open = NULL;
+static char* title_of(const char* text, size_t size) {
+    const char* open = NULL;
     for (size_t i = 0; i + 6 <= size; ++i)
         if (text[i] == '<' && strncasecmp(text + i + 1, "title", 5) == 0) {
             open = text + i + 6;
             break;
         }
     if (!open) return strdup("");
-    const char *end = text + size;
-    const char *gt = memchr(open, '>', (size_t)(end - open));
+    const char* end = text + size;
+    const char* gt = memchr(open, '>', (size_t)(end - open));
     if (!gt) return strdup("");
-    const char *from = gt + 1;
-    const char *to = from;
+    const char* from = gt + 1;
+    const char* to = from;
     while (to + 8 <= end && !(to[0] == '<' && to[1] == '/' && strncasecmp(to + 2, "title", 5) == 0)) ++to;
     if (to + 8 > end) to = end;
     return strndup(from, (size_t)(to - from));
 }
 
-static int by_name(const void *a, const void *b) {
-    return strcmp(((const struct item *)a)->name, ((const struct item *)b)->name);
+static int by_name(const void* a, const void* b) {
+    return strcmp(((const struct item*)a)->name, ((const struct item*)b)->name);
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc != 3) {
         fprintf(stderr, "usage: peer_title_scan FOLDER OUTPUT\n");
         return 2;
     }
-    DIR *dir = opendir(argv[1]);
+    DIR* dir = opendir(argv[1]);
     if (!dir) {
         perror(argv[1]);
         return 1;
     }
     int dfd = dirfd(dir);
-    struct item *items = NULL;
+    struct item* items = NULL;
     size_t count = 0, room = 0;
     char buffer[kReadLimit];
-    struct dirent *entry;
+    struct dirent* entry;
     while ((entry = readdir(dir)) != NULL) {
         if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
         if (!is_page(entry->d_name)) continue;
@@ -90,7 +90,7 @@ int main(int argc, char **argv) {
     closedir(dir);
     qsort(items, count, sizeof *items, by_name);
 
-    FILE *out = fopen(argv[2], "w");
+    FILE* out = fopen(argv[2], "w");
     if (!out) {
         perror(argv[2]);
         return 1;

@@ -73,8 +73,8 @@ void TCatalogueBuilder::Run(TStringList& output) {
                 --FileCount;
                 continue;
             }
-            scanned.push_back(std::make_unique<TCatEntry>(std::move(opened.Rec.Name), "", "",
-                                                          opened.Rec.Time, opened.Rec.Size));
+            scanned.push_back(std::make_unique<TCatEntry>(std::move(opened.Rec.Name), "", "", opened.Rec.Time,
+                                                          opened.Rec.Size));
             TCatEntry& entry = *scanned.back();
             if (OnFileStart) OnFileStart(*this);
             // A page that could not be opened fails the run where reading

@@ -20,8 +20,11 @@ class TCatEntry {
 public:
     TCatEntry(std::string fileName, std::string title, std::string sample, TDateTime fileDate,
               int64_t fileSize)
-        : Title(std::move(title)), FileDate(fileDate), FileName(std::move(fileName)),
-          Sample(std::move(sample)), FileSize(fileSize) {}
+        : Title(std::move(title)),
+          FileDate(fileDate),
+          FileName(std::move(fileName)),
+          Sample(std::move(sample)),
+          FileSize(fileSize) {}
 
     std::string Title;
     TDateTime FileDate;

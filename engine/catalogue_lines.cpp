@@ -39,14 +39,13 @@ std::string GroupThousands(const std::string& s) {
 }
 
 std::string EntryLine(const TCatEntry& entry) {
-    return Joined({"<p><A href=\"", HrefOf(entry.FileName), "\"><b>", TitleMarkupContained(entry.Title),
-                   "</b></A>"});
+    return Joined(
+        {"<p><A href=\"", HrefOf(entry.FileName), "\"><b>", TitleMarkupContained(entry.Title), "</b></A>"});
 }
 
 std::string DetailsLine(const TCatEntry& entry) {
-    return Joined({"<br><b>File : </b>", AnglesEscaped(entry.FileName), "  ",
-                   FormatShortDate(entry.FileDate), "   ",
-                   GroupThousands(std::to_string(entry.FileSize)), " bytes"});
+    return Joined({"<br><b>File : </b>", AnglesEscaped(entry.FileName), "  ", FormatShortDate(entry.FileDate),
+                   "   ", GroupThousands(std::to_string(entry.FileSize)), " bytes"});
 }
 
 std::string SampleLine(const TCatEntry& entry) {

@@ -36,13 +36,16 @@ void SetSortKey(int key) { sortKey = key; }
 
 int CompareEntries(const TCatEntry& a, const TCatEntry& b) {
     switch (sortKey) {
-    case 1: return CompareText(a.FileName, b.FileName);
-    case 2: return CompareText(a.Title, b.Title);
-    case 3:
-        if (a.FileDate < b.FileDate) return -1;
-        if (a.FileDate > b.FileDate) return 1;
-        return 0;
-    default: return 0;
+        case 1:
+            return CompareText(a.FileName, b.FileName);
+        case 2:
+            return CompareText(a.Title, b.Title);
+        case 3:
+            if (a.FileDate < b.FileDate) return -1;
+            if (a.FileDate > b.FileDate) return 1;
+            return 0;
+        default:
+            return 0;
     }
 }
 

@@ -16,9 +16,7 @@ namespace quorvel {
 // the fallback: about three times what a list in random order needs, so the
 // fallback only takes over on orders crafted or unlucky enough to make the
 // quicksort quadratic.
-inline int QuickSortDepthLimit(size_t count) {
-    return 4 * std::bit_width(count) + 16;
-}
+inline int QuickSortDepthLimit(size_t count) { return 4 * std::bit_width(count) + 16; }
 
 // The catalogue's quicksort over list[l..r]: the pivot is the entry at the
 // middle of the range, held as that entry for the whole pass; equal keys end

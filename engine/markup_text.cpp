@@ -40,8 +40,7 @@ size_t Utf8Length(const std::string& text, size_t at) {
         return 3;
     }
     if (c >= 0xF0 && c <= 0xF4) {
-        if (left < 4 || !IsContinuation(byte(1)) || !IsContinuation(byte(2)) ||
-            !IsContinuation(byte(3)))
+        if (left < 4 || !IsContinuation(byte(1)) || !IsContinuation(byte(2)) || !IsContinuation(byte(3)))
             return 0;
         if (c == 0xF0 && byte(1) < 0x90) return 0;  // overlong
         if (c == 0xF4 && byte(1) > 0x8F) return 0;  // above U+10FFFF
@@ -51,8 +50,7 @@ size_t Utf8Length(const std::string& text, size_t at) {
 }
 
 bool NeedsPercent(unsigned char c) {
-    return c < 32 || c == 127 || c == '"' || c == '#' || c == '%' || c == '?' || c == ':' ||
-           c == '\\';
+    return c < 32 || c == 127 || c == '"' || c == '#' || c == '%' || c == '?' || c == ':' || c == '\\';
 }
 
 void AppendPercent(std::string& out, unsigned char c) {

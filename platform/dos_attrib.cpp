@@ -63,9 +63,8 @@ std::optional<uint32_t> ReadDosAttrib(const std::string& path) {
 }
 
 std::optional<uint32_t> ReadDosAttrib(int fd) {
-    return ReadDosAttribWith([&](void* value, size_t size) {
-        return SystemCalls().FGetXattr(fd, kDosAttribName, value, size);
-    });
+    return ReadDosAttribWith(
+        [&](void* value, size_t size) { return SystemCalls().FGetXattr(fd, kDosAttribName, value, size); });
 }
 
 bool WriteDosAttrib(const std::string& path, uint32_t bits) {

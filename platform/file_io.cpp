@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <utility>
@@ -39,13 +39,12 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
     if (error == ENOENT) {
         const std::string folder = ExtractFilePath(path);
         struct stat st {};
-        if (!folder.empty() &&
-            SystemCalls().FstatAt(AT_FDCWD, folder.c_str(), &st, 0) != 0 && errno == ENOENT)
+        if (!folder.empty() && SystemCalls().FstatAt(AT_FDCWD, folder.c_str(), &st, 0) != 0 &&
+            errno == ENOENT)
             throw EInOutError(kErrorPathNotFound, shown);
     }
     RaiseInOutError(error, shown);
 }
-
 
 // Writes all of data or reports the errno of the write that failed.
 int WriteAll(int fd, const char* data, size_t size) {
@@ -84,8 +83,7 @@ std::string SideName(const std::string& folder, const std::string& base, unsigne
 }
 
 void SyncFolder(const std::string& folder) {
-    const int fd = OpenRetrying(folder.empty() ? "." : folder.c_str(),
-                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = OpenRetrying(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     SystemCalls().Fsync(fd);  // durability only; the rename itself already happened
     SystemCalls().Close(fd);
@@ -410,9 +408,8 @@ void WriteFileAtomically(const std::string& path,
                          const std::function<void(const TPieceWriter& write)>& source, TLinkRule links) {
     std::string target = path;
     struct stat linkSt {};
-    const bool isLink =
-        SystemCalls().FstatAt(AT_FDCWD, path.c_str(), &linkSt, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISLNK(linkSt.st_mode);
+    const bool isLink = SystemCalls().FstatAt(AT_FDCWD, path.c_str(), &linkSt, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        S_ISLNK(linkSt.st_mode);
     if (isLink && links == TLinkRule::FollowLink) {
         if (char* resolved = realpath(path.c_str(), nullptr)) {
             target = resolved;
@@ -472,14 +469,11 @@ bool SetHiddenAttribute(const std::string& path) {
     return WriteDosAttrib(path, bits.value_or(0) | kDosHidden);
 }
 
-bool DeleteFileAt(const std::string& path) {
-    return SystemCalls().UnlinkAt(AT_FDCWD, path.c_str(), 0) == 0;
-}
+bool DeleteFileAt(const std::string& path) { return SystemCalls().UnlinkAt(AT_FDCWD, path.c_str(), 0) == 0; }
 
 bool DirectoryExists(const std::string& path) {
     struct stat st {};
-    return !path.empty() && SystemCalls().FstatAt(AT_FDCWD, path.c_str(), &st, 0) == 0 &&
-           S_ISDIR(st.st_mode);
+    return !path.empty() && SystemCalls().FstatAt(AT_FDCWD, path.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
 int WriteWhole(int fd, std::string_view text) { return WriteAll(fd, text.data(), text.size()); }
@@ -490,8 +484,7 @@ std::string CreateTempFileName(const std::string& folder, const std::string& pre
 
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    unsigned number =
-        static_cast<unsigned>((now.tv_sec * 1000 + now.tv_nsec / 1000000) & 0xFFFF);
+    unsigned number = static_cast<unsigned>((now.tv_sec * 1000 + now.tv_nsec / 1000000) & 0xFFFF);
     if (number == 0) number = 1;
 
     int lastError = EEXIST;
@@ -499,8 +492,7 @@ std::string CreateTempFileName(const std::string& folder, const std::string& pre
         char digits[8];
         std::snprintf(digits, sizeof digits, "%X", number);
         const std::string name = prefix + digits + ".tmp";
-        const int fd =
-            OpenRetrying((dir + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = OpenRetrying((dir + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             SystemCalls().Close(fd);
             return name;

@@ -55,7 +55,7 @@ public:
     size_t Read(void* buffer, size_t count);  // raises EInOutError
     // Moves the read position to offset bytes from the start.
     void Seek(int64_t offset);  // raises EInOutError
-    void Close();  // never raises
+    void Close();               // never raises
 
 private:
     int fd_ = -1;

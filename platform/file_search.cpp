@@ -32,9 +32,8 @@ bool WildcardMatch(const char* name, size_t nameLength, const std::string& patte
             starPattern = p++;
             starName = n;
         } else if (p < pattern.size() &&
-                   (pattern[p] == '?' ||
-                    UpperAscii(static_cast<unsigned char>(pattern[p])) ==
-                        UpperAscii(static_cast<unsigned char>(name[n])))) {
+                   (pattern[p] == '?' || UpperAscii(static_cast<unsigned char>(pattern[p])) ==
+                                             UpperAscii(static_cast<unsigned char>(name[n])))) {
             ++p;
             ++n;
         } else if (starPattern != std::string::npos) {
@@ -68,8 +67,7 @@ bool NameLess(const std::string& a, const std::string& b) {
     return a < b;  // char_traits<char> compares as unsigned bytes
 }
 
-uint32_t AttributesOf(const std::string& name, const struct stat& st,
-                      const std::optional<uint32_t>& dos) {
+uint32_t AttributesOf(const std::string& name, const struct stat& st, const std::optional<uint32_t>& dos) {
     uint32_t attr = 0;
     const bool isDirectory = S_ISDIR(st.st_mode);
     const bool isRegular = S_ISREG(st.st_mode);
@@ -137,15 +135,14 @@ bool MatchesFilePattern(const std::string& name, const std::string& pattern) {
 TFolderListing::TFolderListing(const std::string& pathPattern) {
     const size_t slash = pathPattern.rfind('/');
     folder_ = slash == std::string::npos ? std::string() : pathPattern.substr(0, slash + 1);
-    const std::string pattern =
-        slash == std::string::npos ? pathPattern : pathPattern.substr(slash + 1);
+    const std::string pattern = slash == std::string::npos ? pathPattern : pathPattern.substr(slash + 1);
 
     // The folder must be listed whole: a folder that cannot be opened or
     // read fails, rather than pass for one without pages and have the
     // earlier catalogue replaced by an empty one.
     const std::string shown = folder_.empty() ? "./" : folder_;
-    const int folderFd = SystemCalls().Open(folder_.empty() ? "." : folder_.c_str(),
-                                            O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    const int folderFd =
+        SystemCalls().Open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (folderFd < 0) RaiseFolderError(errno, shown);
     dir_ = SystemCalls().FdOpenDir(folderFd);
     if (!dir_) {
@@ -196,8 +193,8 @@ TOpenedRec TFolderListing::Open(const TListedItem& item, TReadFile& file) const 
         const TOpenedItem found = file.OpenAnyIn(Fd(), item.Name, folder_ + item.Name);
         const bool regular = S_ISREG(found.Stat.st_mode);
         opened.Exists = true;
-        opened.Rec = RecordOf(item.Name, found.Stat,
-                              regular ? ReadDosAttrib(file.Fd()) : std::optional<uint32_t>());
+        opened.Rec =
+            RecordOf(item.Name, found.Stat, regular ? ReadDosAttrib(file.Fd()) : std::optional<uint32_t>());
         if (found.RefusedLink) opened.Rec.Attr |= faSysFile;
         // Not what the listing said: it changed since, and is not read.
         if (!regular || found.RefusedLink) file.Close();

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -23,9 +23,7 @@ namespace {
 // fortified forms and variadic open fit one plain pointer type each.
 constexpr TSystemCallTable kRealCalls = {
     +[](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
-    +[](int dirFd, const char* path, int flags, mode_t mode) {
-        return ::openat(dirFd, path, flags, mode);
-    },
+    +[](int dirFd, const char* path, int flags, mode_t mode) { return ::openat(dirFd, path, flags, mode); },
     +[](int fd, struct stat* st) { return ::fstat(fd, st); },
     +[](int dirFd, const char* path, struct stat* st, int flags) {
         return ::fstatat(dirFd, path, st, flags);
@@ -42,9 +40,7 @@ constexpr TSystemCallTable kRealCalls = {
     +[](int oldDirFd, const char* oldPath, int newDirFd, const char* newPath, int flags) {
         return ::linkat(oldDirFd, oldPath, newDirFd, newPath, flags);
     },
-    +[](int dirFd, const char* path, int mode, int flags) {
-        return ::faccessat(dirFd, path, mode, flags);
-    },
+    +[](int dirFd, const char* path, int mode, int flags) { return ::faccessat(dirFd, path, mode, flags); },
     +[](int fd, mode_t mode) { return ::fchmod(fd, mode); },
     +[](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); },
     +[](int fd) { return ::fdopendir(fd); },
@@ -53,9 +49,7 @@ constexpr TSystemCallTable kRealCalls = {
     +[](const char* path, const char* name, void* value, size_t size) {
         return ::getxattr(path, name, value, size);
     },
-    +[](int fd, const char* name, void* value, size_t size) {
-        return ::fgetxattr(fd, name, value, size);
-    },
+    +[](int fd, const char* name, void* value, size_t size) { return ::fgetxattr(fd, name, value, size); },
     +[](const char* path, const char* name, const void* value, size_t size, int flags) {
         return ::setxattr(path, name, value, size, flags);
     },
@@ -70,7 +64,7 @@ enum TCallIndex : size_t {
 #define QUORVEL_CALL_INDEX(member, name) kCall##member,
     QUORVEL_SYSTEM_CALLS(QUORVEL_CALL_INDEX)
 #undef QUORVEL_CALL_INDEX
-    kCallCount
+        kCallCount
 };
 
 struct TArmedFault {
@@ -92,9 +86,12 @@ unsigned gNextId = 1;
 // interrupt one of them.
 int Rank(TFaultKind kind) {
     switch (kind) {
-        case TFaultKind::Fail: return 2;
-        case TFaultKind::Signal: return 1;
-        case TFaultKind::Short: return 0;
+        case TFaultKind::Fail:
+            return 2;
+        case TFaultKind::Signal:
+            return 1;
+        case TFaultKind::Short:
+            return 0;
     }
     return 0;
 }
@@ -149,9 +146,8 @@ struct TCallName {
 };
 
 const TCallName kCallNames[kCallCount] = {
-#define QUORVEL_CALL_NAME(member, name)                                                      \
-    {name,                                                                                   \
-     [] { gSystemCalls.member = &TShim<kCall##member, &TSystemCallTable::member>::Call; }, \
+#define QUORVEL_CALL_NAME(member, name)                                                          \
+    {name, [] { gSystemCalls.member = &TShim<kCall##member, &TSystemCallTable::member>::Call; }, \
      [] { gSystemCalls.member = kRealCalls.member; }},
     QUORVEL_SYSTEM_CALLS(QUORVEL_CALL_NAME)
 #undef QUORVEL_CALL_NAME

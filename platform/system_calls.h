@@ -84,9 +84,9 @@ inline const TSystemCallTable& SystemCalls() { return gSystemCalls; }
 // Where several apply, a failure wins over a signal, and both over a short
 // transfer.
 enum class TFaultKind {
-    Fail,   // the call is not made; it returns its failure value with Errno
-            // (close is made, then reports Errno, as Linux releases the fd)
-    Short,  // read or write moves at most Bytes bytes
+    Fail,    // the call is not made; it returns its failure value with Errno
+             // (close is made, then reports Errno, as Linux releases the fd)
+    Short,   // read or write moves at most Bytes bytes
     Signal,  // the process raises Signal, then the call is made
 };
 

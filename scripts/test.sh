@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds Quorvel and runs the whole test suite twice: a Release build, then
-# a build with AddressSanitizer and UndefinedBehaviorSanitizer; then runs
-# every fuzz target for a short fixed time under the sanitizers.
+# Checks that the sources follow the house style, then builds Quorvel and
+# runs the whole test suite twice: a Release build, then a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer; then runs every fuzz
+# target for a short fixed time under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +18,7 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j2
 }
 
+./scripts/check-format.sh
 run_suite build -DCMAKE_BUILD_TYPE=Release
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF
 ./scripts/fuzz.sh 12

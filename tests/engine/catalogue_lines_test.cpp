@@ -16,9 +16,14 @@ TEST(GroupThousandsTest, GroupsFromTheRight) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"0", "0"},           {"999", "999"},         {"1000", "1,000"},
-        {"123456", "123,456"}, {"1234567", "1,234,567"}, {"5368709120", "5,368,709,120"},
-        {"", ""},             {"12", "12"},
+        {"0", "0"},
+        {"999", "999"},
+        {"1000", "1,000"},
+        {"123456", "123,456"},
+        {"1234567", "1,234,567"},
+        {"5368709120", "5,368,709,120"},
+        {"", ""},
+        {"12", "12"},
     };
     for (const auto& c : cases) EXPECT_EQ(GroupThousands(c.in), c.out) << c.in;
 }
@@ -36,20 +41,13 @@ TEST_F(LinesTest, EntryLineEncodesOnlyUnsafeHrefBytes) {
         std::string name;
         std::string href;
     } cases[] = {
-        {"index.htm", "index.htm"},
-        {"my page.htm", "my page.htm"},
-        {"a&b.htm", "a&amp;b.htm"},
-        {"a\"onclick=\"x.htm", "a%22onclick=%22x.htm"},
-        {"#1.htm", "%231.htm"},
-        {"50%.htm", "50%25.htm"},
-        {"why?.htm", "why%3F.htm"},
-        {"tab\t.htm", "tab%09.htm"},
-        {"nl\n.htm", "nl%0A.htm"},
-        {"del\x7f.htm", "del%7F.htm"},
-        {"<x>.htm", "<x>.htm"},
-        {"caf\xc3\xa9.htm", "caf\xc3\xa9.htm"},
-        {"caf\xe9.htm", "caf%E9.htm"},
-        {"a:b\\c.htm", "a%3Ab%5Cc.htm"},
+        {"index.htm", "index.htm"},    {"my page.htm", "my page.htm"},
+        {"a&b.htm", "a&amp;b.htm"},    {"a\"onclick=\"x.htm", "a%22onclick=%22x.htm"},
+        {"#1.htm", "%231.htm"},        {"50%.htm", "50%25.htm"},
+        {"why?.htm", "why%3F.htm"},    {"tab\t.htm", "tab%09.htm"},
+        {"nl\n.htm", "nl%0A.htm"},     {"del\x7f.htm", "del%7F.htm"},
+        {"<x>.htm", "<x>.htm"},        {"caf\xc3\xa9.htm", "caf\xc3\xa9.htm"},
+        {"caf\xe9.htm", "caf%E9.htm"}, {"a:b\\c.htm", "a%3Ab%5Cc.htm"},
         {" lead.htm", "%20lead.htm"},
     };
     for (const auto& c : cases) {
@@ -107,7 +105,8 @@ TEST_F(LinesTest, EntryLineKeepsTheTitlesMarkupInsideTheEntry) {
         {"<i>Tilted", "<p><A href=\"p.htm\"><b><i>Tilted</i></b></A>"},
         {"No title :/srv/<!--/p.htm", "<p><A href=\"p.htm\"><b>No title :/srv/&lt;!--/p.htm</b></A>"},
     };
-    for (const auto& c : cases) EXPECT_EQ(EntryLine(TCatEntry("p.htm", c.title, "", 0, 0)), c.line) << c.title;
+    for (const auto& c : cases)
+        EXPECT_EQ(EntryLine(TCatEntry("p.htm", c.title, "", 0, 0)), c.line) << c.title;
 }
 
 TEST_F(LinesTest, DetailsLine) {

@@ -24,8 +24,8 @@ namespace quorvel {
 namespace {
 
 using test::ProgramFolderScope;
-using test::SetLocalMtime;
 using test::ScratchFolder;
+using test::SetLocalMtime;
 using test::WriteFile;
 using namespace std::string_literals;
 
@@ -113,8 +113,9 @@ TEST_F(RunTest, WholeCatalogueWithDetailsAndSamples) {
 TEST_F(RunTest, SampleLineFollowsEntryWithoutDetails) {
     WriteFile(pages_ / "only.htm", "<title>Only</title>");
     builder_.SampleText = true;
-    const TStringList expected = {"<html>", "<body>", kCreated, Entry("only.htm", "Only"),
-                                  "<br><b>Sample :</b><i></i>", "</body>", "</html>"};
+    const TStringList expected = {
+        "<html>",  "<body>", kCreated, Entry("only.htm", "Only"), "<br><b>Sample :</b><i></i>",
+        "</body>", "</html>"};
     EXPECT_EQ(RunBuilder(), expected);
 }
 
@@ -138,9 +139,7 @@ TEST_F(RunTest, ScanListsOnlyVisibleRegularPages) {
     std::vector<std::string> started;
     std::vector<int> counts;
     builder_.OnFileStart = [&](TCatalogueBuilder& b) { counts.push_back(b.FileCount); };
-    builder_.OnFileDone = [&](TCatalogueBuilder&, const std::string& name) {
-        started.push_back(name);
-    };
+    builder_.OnFileDone = [&](TCatalogueBuilder&, const std::string& name) { started.push_back(name); };
     std::optional<test::HangGuard> guard(std::in_place);  // a special file read would hang
     const TStringList output = RunBuilder();
     guard.reset();
@@ -249,8 +248,11 @@ TEST_F(RunTest, OrderBySortModeAndDirection) {
         const char* name;
         const char* title;
         int day;
-    } pages[] = {{"a.htm", "Delta", 3}, {"b.htm", "alpha", 5}, {"c.htm", "Echo", 1},
-                 {"D.htm", "Bravo", 4}, {"e.htm", "charlie", 2}};
+    } pages[] = {{"a.htm", "Delta", 3},
+                 {"b.htm", "alpha", 5},
+                 {"c.htm", "Echo", 1},
+                 {"D.htm", "Bravo", 4},
+                 {"e.htm", "charlie", 2}};
     for (const auto& p : pages) {
         WriteFile(pages_ / p.name, std::string("<title>") + p.title + "</title>");
         SetLocalMtime(pages_ / p.name, 2020, 1, p.day, 12, 0, 0);
@@ -260,16 +262,11 @@ TEST_F(RunTest, OrderBySortModeAndDirection) {
         const char* direction;
         std::vector<std::string> order;
     } cases[] = {
-        {0, "", {"a", "b", "c", "D", "e"}},
-        {0, "D", {"e", "D", "c", "b", "a"}},
-        {0, "d", {"a", "b", "c", "D", "e"}},
-        {0, "A", {"a", "b", "c", "D", "e"}},
-        {-1, "", {"a", "b", "c", "D", "e"}},
-        {1, "", {"a", "b", "c", "D", "e"}},
-        {1, "D", {"e", "D", "c", "b", "a"}},
-        {2, "", {"b", "D", "e", "a", "c"}},
-        {2, "D", {"c", "a", "e", "D", "b"}},
-        {3, "", {"c", "e", "a", "D", "b"}},
+        {0, "", {"a", "b", "c", "D", "e"}},  {0, "D", {"e", "D", "c", "b", "a"}},
+        {0, "d", {"a", "b", "c", "D", "e"}}, {0, "A", {"a", "b", "c", "D", "e"}},
+        {-1, "", {"a", "b", "c", "D", "e"}}, {1, "", {"a", "b", "c", "D", "e"}},
+        {1, "D", {"e", "D", "c", "b", "a"}}, {2, "", {"b", "D", "e", "a", "c"}},
+        {2, "D", {"c", "a", "e", "D", "b"}}, {3, "", {"c", "e", "a", "D", "b"}},
         {3, "D", {"b", "D", "a", "e", "c"}},  // newest first
         {7, "", {"D", "e", "c", "a", "b"}},   // all tie: the quicksort's own order
         {7, "D", {"b", "a", "c", "e", "D"}},
@@ -472,7 +469,7 @@ TEST_F(RunTest, FailureOnAnOpenPage) {
             builder.Run(output);
             EXPECT_EQ(c.code, 0) << "no error";
             EXPECT_EQ(log.events, (std::vector<std::string>{"start", "done a.htm", "start", "done b.htm",
-                                                             "start", "done c.htm"}));
+                                                            "start", "done c.htm"}));
             EXPECT_EQ(output.size(), 3u + 3u + 2u);
         } catch (const EInOutError& e) {
             EXPECT_EQ(e.ErrorCode(), c.code);
@@ -486,9 +483,7 @@ TEST_F(RunTest, FailureOnAnOpenPage) {
 
 TEST_F(RunTest, ErrorFromEventPassesOut) {
     Page("a.htm");
-    builder_.OnFileDone = [](TCatalogueBuilder&, const std::string&) {
-        throw Exception("handler failed");
-    };
+    builder_.OnFileDone = [](TCatalogueBuilder&, const std::string&) { throw Exception("handler failed"); };
     TStringList output;
     builder_.Folder = pages_.Path();
     EXPECT_THROW(builder_.Run(output), Exception);

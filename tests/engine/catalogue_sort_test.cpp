@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/catalogue_builder.h"
 #include "bench/crafted_titles.h"
+#include "engine/catalogue_builder.h"
 #include "engine/catalogue_sort.h"
 
 namespace quorvel {
@@ -34,8 +34,8 @@ std::vector<std::unique_ptr<TCatEntry>> Entries(const std::vector<std::string>& 
                                                 const std::vector<double>& dates = {}) {
     std::vector<std::unique_ptr<TCatEntry>> out;
     for (size_t i = 0; i < names.size(); ++i) {
-        out.push_back(std::make_unique<TCatEntry>(names[i], i < titles.size() ? titles[i] : "",
-                                                  "", i < dates.size() ? dates[i] : 0.0, 0));
+        out.push_back(std::make_unique<TCatEntry>(names[i], i < titles.size() ? titles[i] : "", "",
+                                                  i < dates.size() ? dates[i] : 0.0, 0));
     }
     return out;
 }
@@ -66,9 +66,9 @@ TEST(QuickSortTest, SortsByEachKey) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // "_" (0x5F) sorts after the letters once they are upper-cased.
-        auto entries = Entries({"b.htm", "_.htm", "A.htm", "c.htm", "B2.htm"},
-                               {"Pear", "Cherry", "Banana", "apple", "zebra"},
-                               {300.5, 200.25, 400.0, 100.0, 50.0});
+        auto entries =
+            Entries({"b.htm", "_.htm", "A.htm", "c.htm", "B2.htm"},
+                    {"Pear", "Cherry", "Banana", "apple", "zebra"}, {300.5, 200.25, 400.0, 100.0, 50.0});
         EXPECT_EQ(SortedNames(entries, c.key), c.expected);
     }
 }
@@ -78,7 +78,8 @@ struct TTitledList {
     std::vector<TCatEntry*> list;
     explicit TTitledList(const std::vector<std::string>& titles) {
         for (size_t k = 0; k < titles.size(); ++k) {
-            entries.push_back(std::make_unique<TCatEntry>("p" + std::to_string(k) + ".htm", titles[k], "", 0, 0));
+            entries.push_back(
+                std::make_unique<TCatEntry>("p" + std::to_string(k) + ".htm", titles[k], "", 0, 0));
             list.push_back(entries.back().get());
         }
     }
@@ -157,9 +158,9 @@ TEST(CompareEntriesTest, TextComparison) {
         const char* b;
         int sign;
     } cases[] = {
-        {"abc", "ABC", 0},   {"abc", "abd", -1}, {"ab", "abc", -1}, {"abc", "ab", 1},
-        {"", "", 0},         {"Z", "a", 1},      {"[", "a", 1},     // "[" is 0x5B, A is 0x41
-        {"\xe9", "z", 1},    {"a b", "a_b", -1},
+        {"abc", "ABC", 0}, {"abc", "abd", -1}, {"ab", "abc", -1}, {"abc", "ab", 1},
+        {"", "", 0},       {"Z", "a", 1},      {"[", "a", 1},  // "[" is 0x5B, A is 0x41
+        {"\xe9", "z", 1},  {"a b", "a_b", -1},
     };
     SetSortKey(1);
     for (const auto& c : cases) {

@@ -21,7 +21,7 @@ constexpr DateCase kDates[] = {
     {1899, 12, 30, 18, 0, 0, 0.75, 6},
     {1899, 12, 29, 6, 0, 0, -1.25, 5},  // before day zero the time still counts forward
     {1900, 1, 1, 0, 0, 0, 2.0, 1},
-    {1900, 3, 1, 0, 0, 0, 61.0, 4},     // 1900 was no leap year
+    {1900, 3, 1, 0, 0, 0, 61.0, 4},  // 1900 was no leap year
     {1970, 1, 1, 0, 0, 0, 25569.0, 4},
     {2000, 1, 1, 0, 0, 0, 36526.0, 6},
     {2000, 1, 1, 12, 0, 0, 36526.5, 6},
@@ -33,10 +33,9 @@ constexpr DateCase kDates[] = {
 
 TEST(DateTime, EncodeAndDecodeAgree) {
     for (const DateCase& c : kDates) {
-        SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day << " "
-                                        << c.hour << ":" << c.minute << ":" << c.second);
-        EXPECT_DOUBLE_EQ(EncodeDateTime(c.year, c.month, c.day, c.hour, c.minute, c.second),
-                         c.value);
+        SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":"
+                                        << c.minute << ":" << c.second);
+        EXPECT_DOUBLE_EQ(EncodeDateTime(c.year, c.month, c.day, c.hour, c.minute, c.second), c.value);
         const std::tm tm = DecodeDateTime(c.value);
         EXPECT_EQ(tm.tm_year, c.year - 1900);
         EXPECT_EQ(tm.tm_mon, c.month - 1);
@@ -56,11 +55,10 @@ TEST(DateTime, DecodeRoundsToTheNearestSecond) {
     const double halfSecond = 0.5 / 86400;
     const Case cases[] = {
         {36526.0 + 59.6 / 86400, 2000, 1, 1, 0, 1, 0},  // carries into the minute
-        {36526.0 + 1.4 / 86400, 2000, 1, 1, 0, 0, 1},
-        {36526.0 + 1.6 / 86400, 2000, 1, 1, 0, 0, 2},
-        {36526.0 - halfSecond / 4, 2000, 1, 1, 0, 0, 0},   // carries into the next day
-        {36892.0 - halfSecond / 4, 2001, 1, 1, 0, 0, 0},   // and into the next year
-        {-1.0 - 0.99999999, 1899, 12, 30, 0, 0, 0},         // negative: forward to midnight
+        {36526.0 + 1.4 / 86400, 2000, 1, 1, 0, 0, 1},    {36526.0 + 1.6 / 86400, 2000, 1, 1, 0, 0, 2},
+        {36526.0 - halfSecond / 4, 2000, 1, 1, 0, 0, 0},  // carries into the next day
+        {36892.0 - halfSecond / 4, 2001, 1, 1, 0, 0, 0},  // and into the next year
+        {-1.0 - 0.99999999, 1899, 12, 30, 0, 0, 0},       // negative: forward to midnight
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

@@ -15,24 +15,15 @@ TEST(InOutErrors, ErrnoGivesTheCodeAndMessageOfTheSameMeaning) {
         const char* message;
     };
     const Case cases[] = {
-        {ENOENT, 2, "File not found"},
-        {ENOTDIR, 3, "Invalid filename"},
-        {ELOOP, 3, "Invalid filename"},
-        {EMFILE, 4, "Too many open files"},
-        {ENFILE, 4, "Too many open files"},
-        {EACCES, 5, "File access denied"},
-        {EPERM, 5, "File access denied"},
-        {EROFS, 5, "File access denied"},
-        {EISDIR, 5, "File access denied"},
-        {ENOSPC, 101, "Disk full"},
-        {EDQUOT, 101, "Disk full"},
-        {EFBIG, 101, "Disk full"},
-        {EEXIST, 80, "I/O error 80"},
-        {EBADF, 6, "I/O error 6"},
-        {EINVAL, 87, "I/O error 87"},
-        {ENAMETOOLONG, 123, "I/O error 123"},
-        {EIO, 1117, "I/O error 1117"},
-        {EOPNOTSUPP, 50, "I/O error 50"},
+        {ENOENT, 2, "File not found"},      {ENOTDIR, 3, "Invalid filename"},
+        {ELOOP, 3, "Invalid filename"},     {EMFILE, 4, "Too many open files"},
+        {ENFILE, 4, "Too many open files"}, {EACCES, 5, "File access denied"},
+        {EPERM, 5, "File access denied"},   {EROFS, 5, "File access denied"},
+        {EISDIR, 5, "File access denied"},  {ENOSPC, 101, "Disk full"},
+        {EDQUOT, 101, "Disk full"},         {EFBIG, 101, "Disk full"},
+        {EEXIST, 80, "I/O error 80"},       {EBADF, 6, "I/O error 6"},
+        {EINVAL, 87, "I/O error 87"},       {ENAMETOOLONG, 123, "I/O error 123"},
+        {EIO, 1117, "I/O error 1117"},      {EOPNOTSUPP, 50, "I/O error 50"},
         {9999, 1117, "I/O error 1117"},  // an errno without a match is a device error
     };
     for (const Case& c : cases) {
@@ -68,8 +59,7 @@ TEST(InOutErrors, MessagesOfTheRunTimeCodes) {
 }
 
 TEST(FileOpenError, NamesThePath) {
-    EXPECT_EQ(EFOpenError("/opt/quorvel/header.hc").Message(),
-              "Cannot open file /opt/quorvel/header.hc");
+    EXPECT_EQ(EFOpenError("/opt/quorvel/header.hc").Message(), "Cannot open file /opt/quorvel/header.hc");
     const Exception& asBase = EFOpenError("");
     EXPECT_EQ(asBase.Message(), "Cannot open file ");
     EXPECT_EQ(EAbort().Message(), "Operation aborted");

@@ -57,23 +57,16 @@ struct SplitCase {
 
 class SplitTextLinesTest : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitTextLinesTest, Lines) {
-    EXPECT_EQ(SplitTextLines(GetParam().text), GetParam().lines);
-}
+TEST_P(SplitTextLinesTest, Lines) { EXPECT_EQ(SplitTextLines(GetParam().text), GetParam().lines); }
 
 INSTANTIATE_TEST_SUITE_P(
     LineRules, SplitTextLinesTest,
     ::testing::Values(
-        SplitCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
-        SplitCase{"LoneCr", "a\rb\r", {"a", "b"}},
-        SplitCase{"LoneLf", "a\nb\n", {"a", "b"}},
-        SplitCase{"LfCrIsTwoEnds", "a\n\rb", {"a", "", "b"}},
-        SplitCase{"CrCrLf", "a\r\r\nb", {"a", "", "b"}},
-        SplitCase{"NoFinalEnd", "a\nlast", {"a", "last"}},
-        SplitCase{"EmptyLinesKept", "\n\nx\n", {"", "", "x"}},
-        SplitCase{"OnlyLineEnd", "\r\n", {""}},
-        SplitCase{"Empty", "", {}},
-        SplitCase{"NulMidLine", std::string("ab\ncd\0ef\ngh", 11), {"ab", "cd"}},
+        SplitCase{"CrLf", "a\r\nb\r\n", {"a", "b"}}, SplitCase{"LoneCr", "a\rb\r", {"a", "b"}},
+        SplitCase{"LoneLf", "a\nb\n", {"a", "b"}}, SplitCase{"LfCrIsTwoEnds", "a\n\rb", {"a", "", "b"}},
+        SplitCase{"CrCrLf", "a\r\r\nb", {"a", "", "b"}}, SplitCase{"NoFinalEnd", "a\nlast", {"a", "last"}},
+        SplitCase{"EmptyLinesKept", "\n\nx\n", {"", "", "x"}}, SplitCase{"OnlyLineEnd", "\r\n", {""}},
+        SplitCase{"Empty", "", {}}, SplitCase{"NulMidLine", std::string("ab\ncd\0ef\ngh", 11), {"ab", "cd"}},
         SplitCase{"NulAtStart", std::string("\0abc", 4), {}},
         SplitCase{"NulAfterCr", std::string("a\r\0\nb", 5), {"a"}},
         SplitCase{"HighBytesUntouched", "\xC3\xA9\t \x7F\n", {"\xC3\xA9\t \x7F"}}),
@@ -358,7 +351,6 @@ TEST(WriteFileAtomically, FailedCreationOrRenameRaisesAndLeavesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(dir / "taken.htm"));
 }
 
-
 std::string FailedWriteOutcome(const std::string& path, const std::string& content) {
     try {
         WriteFileAtomically(path, content);
@@ -412,8 +404,7 @@ TEST(WriteFileAtomically, InterruptedAndShortCallsStillWriteEverything) {
     // close is never made again: Linux has released the descriptor anyway.
     const Case cases[] = {
         {{"open", 1, TFaultKind::Fail, EINTR}, 3},  // side file twice, folder
-        {{"write", 1, TFaultKind::Fail, EINTR, 0, 3}, 4},
-        {{"write", 1, TFaultKind::Short, 0, 1, 5}, 6},
+        {{"write", 1, TFaultKind::Fail, EINTR, 0, 3}, 4}, {{"write", 1, TFaultKind::Short, 0, 1, 5}, 6},
         {{"fsync", 1, TFaultKind::Fail, EINTR}, 3},  // side file twice, folder
         {{"close", 1, TFaultKind::Fail, EINTR}, 2},  // side file, folder
     };
@@ -454,10 +445,8 @@ TEST(WriteFileAtomically, SignalDuringTheWriteLeavesTheOldFileAndNothingBeside) 
         bool named;  // the file system is made to refuse unnamed files
     };
     const Case cases[] = {
-        {"SIGTERM, unnamed side file", SIGTERM, false},
-        {"SIGTERM, named side file", SIGTERM, true},
-        {"SIGHUP, named side file", SIGHUP, true},
-        {"SIGINT, named side file", SIGINT, true},
+        {"SIGTERM, unnamed side file", SIGTERM, false}, {"SIGTERM, named side file", SIGTERM, true},
+        {"SIGHUP, named side file", SIGHUP, true},      {"SIGINT, named side file", SIGINT, true},
         {"SIGKILL, unnamed side file", SIGKILL, false},
     };
     for (const Case& c : cases) {

@@ -48,19 +48,17 @@ TEST(FindFilesOrder, FoldsAToZThenComparesUnsignedBytesThenRawName) {
     ScratchFolder dir;
     // Created in an order unlike the expected one so that readdir's own
     // order cannot pass for the sort.
-    for (const char* name : {"\xC3\xA9.htm", "_x.htm", "b.htm", "a.htm", "Z.html", "[.htm",
-                             "A.htm", "a-b.htm", "ab.html", "AB.htm"}) {
+    for (const char* name : {"\xC3\xA9.htm", "_x.htm", "b.htm", "a.htm", "Z.html", "[.htm", "A.htm",
+                             "a-b.htm", "ab.html", "AB.htm"}) {
         dir.Write(name, "x");
     }
     const std::vector<std::string> expected = {
         "a-b.htm",  // '-' sorts before '.'
         "A.htm",    // equal to "a.htm" once folded: the raw bytes decide
         "a.htm",
-        "AB.htm",   // a name that begins the other sorts first
-        "ab.html",
-        "b.htm",
-        "Z.html",
-        "[.htm",    // '[' comes after every folded letter, though before 'b' raw
+        "AB.htm",  // a name that begins the other sorts first
+        "ab.html",      "b.htm", "Z.html",
+        "[.htm",  // '[' comes after every folded letter, though before 'b' raw
         "_x.htm",
         "\xC3\xA9.htm",  // bytes above 127 compare unsigned, after everything
     };
@@ -93,12 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"x.htm.bak", "*.htm", false}, PatternCase{"x.bak.htm", "*.htm", true},
         PatternCase{"my page.htm", "*.htm", true},
         // Generic wildcards, bytes not characters, a to z folded only.
-        PatternCase{"abc", "a?c", true}, PatternCase{"ac", "a?c", false},
-        PatternCase{"ABC", "a*", true}, PatternCase{"", "*", true},
-        PatternCase{"x", "", false}, PatternCase{"", "", true},
+        PatternCase{"abc", "a?c", true}, PatternCase{"ac", "a?c", false}, PatternCase{"ABC", "a*", true},
+        PatternCase{"", "*", true}, PatternCase{"x", "", false}, PatternCase{"", "", true},
         PatternCase{"\xC3\xA9.htm", "??.htm", true}, PatternCase{"\xC3\xA9.htm", "?.htm", false},
-        PatternCase{"\xC3\x89.htm", "\xC3\xA9.htm", false},
-        PatternCase{"aXbXc", "*x*x*", true}, PatternCase{"aXbc", "*x*x*", false},
+        PatternCase{"\xC3\x89.htm", "\xC3\xA9.htm", false}, PatternCase{"aXbXc", "*x*x*", true},
+        PatternCase{"aXbc", "*x*x*", false},
         PatternCase{"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "*a*a*a*a*a*a*b", false},
         // Any three-letter extension stands for its four-letter form too.
         PatternCase{"notes.txtl", "*.txt", true}, PatternCase{"a.html", "*.ht?", true},
@@ -140,10 +137,17 @@ TEST(FindFilesPattern, FolderThatCannotBeListedRaises) {
     const Case cases[] = {
         {"missing folder", dir / "missing/*.htm", {}, "Invalid filename: " + (dir / "missing/")},
         {"path through a file", dir / "file/*.htm", {}, "Invalid filename: " + (dir / "file/")},
-        {"open refused", dir / "*.htm", {"open", 1, TFaultKind::Fail, EACCES}, "File access denied: " + dir.Path()},
-        {"listing refused", dir / "*.htm", {"fdopendir", 1, TFaultKind::Fail, ENOMEM},
+        {"open refused",
+         dir / "*.htm",
+         {"open", 1, TFaultKind::Fail, EACCES},
+         "File access denied: " + dir.Path()},
+        {"listing refused",
+         dir / "*.htm",
+         {"fdopendir", 1, TFaultKind::Fail, ENOMEM},
          "I/O error 8: " + dir.Path()},
-        {"listing breaks off", dir / "*.htm", {"readdir", 3, TFaultKind::Fail, EIO},
+        {"listing breaks off",
+         dir / "*.htm",
+         {"readdir", 3, TFaultKind::Fail, EIO},
          "I/O error 1117: " + dir.Path()},
     };
     for (const Case& c : cases) {
@@ -272,7 +276,7 @@ TEST(FindFilesAttributes, FromDosAttrib) {
         {"binary-form.htm", std::string("0x6\0\x03\x00\x03\x00\x00\x00\x06\x00\x00\x00", 15),
          faHidden | faSysFile},
         {"readonly-bit-only.htm", "0x1", 0},  // read-only comes from the mode, not from here
-        {"junk.htm", "hidden", faArchive},     // unreadable: as if there were none
+        {"junk.htm", "hidden", faArchive},    // unreadable: as if there were none
         {"no-digits.htm", "0x", faArchive},
         {"bad-digit.htm", "0x2g", faArchive},
     };
@@ -316,9 +320,9 @@ TEST(FindFilesTime, TwoSecondStampInLocalTime) {
         int expectedSecond;
     };
     const StampCase cases[] = {
-        {31, 0, 30},           // odd seconds round down
-        {30, 0, 30},           // even seconds stay
-        {59, 999999999, 58},   // fractions never round up into the next minute
+        {31, 0, 30},          // odd seconds round down
+        {30, 0, 30},          // even seconds stay
+        {59, 999999999, 58},  // fractions never round up into the next minute
         {0, 500000000, 0},
     };
     for (const StampCase& c : cases) {
@@ -368,9 +372,9 @@ TEST(FolderListing, OpenedRecordIsTheOneItsPathGives) {
     ASSERT_EQ(symlink("nowhere.htm", (dir / "dangling.htm").c_str()), 0);
 
     const std::map<std::string, bool> mayBeFile = {
-        {"plain.htm", true},     {"readonly.htm", true}, {"hidden.htm", true}, {"system.htm", true},
-        {"binary-form.htm", true}, {"big.htm", true},    {"link.htm", true},   {".dot.htm", false},
-        {"sub.htm", false},      {"fifo.htm", false},    {"to-sub.htm", false}, {"null.htm", false},
+        {"plain.htm", true},       {"readonly.htm", true}, {"hidden.htm", true},  {"system.htm", true},
+        {"binary-form.htm", true}, {"big.htm", true},      {"link.htm", true},    {".dot.htm", false},
+        {"sub.htm", false},        {"fifo.htm", false},    {"to-sub.htm", false}, {"null.htm", false},
         {"dangling.htm", false},
     };
     HangGuard guard;
@@ -406,13 +410,31 @@ TEST(FolderListing, ItemChangedSinceTheListingIsJudgedByWhatWasOpened) {
         bool exists;
         uint32_t attr;
     } cases[] = {
-        {"to-fifo.htm", [](const std::string& p) { unlink(p.c_str()); mkfifo(p.c_str(), 0644); }, true, faSysFile},
-        {"to-dir.htm", [](const std::string& p) { unlink(p.c_str()); mkdir(p.c_str(), 0755); }, true, faDirectory},
-        {"to-null.htm", [](const std::string& p) { unlink(p.c_str()); symlink("/dev/null", p.c_str()); }, true,
-         faSysFile},
+        {"to-fifo.htm",
+         [](const std::string& p) {
+             unlink(p.c_str());
+             mkfifo(p.c_str(), 0644);
+         },
+         true, faSysFile},
+        {"to-dir.htm",
+         [](const std::string& p) {
+             unlink(p.c_str());
+             mkdir(p.c_str(), 0755);
+         },
+         true, faDirectory},
+        {"to-null.htm",
+         [](const std::string& p) {
+             unlink(p.c_str());
+             symlink("/dev/null", p.c_str());
+         },
+         true, faSysFile},
         {"gone.htm", [](const std::string& p) { unlink(p.c_str()); }, false, 0},
-        {"to-dangling.htm", [](const std::string& p) { unlink(p.c_str()); symlink("nowhere", p.c_str()); }, false,
-         0},
+        {"to-dangling.htm",
+         [](const std::string& p) {
+             unlink(p.c_str());
+             symlink("nowhere", p.c_str());
+         },
+         false, 0},
     };
     for (const auto& c : cases) dir.Write(c.name, "x");
     HangGuard guard;

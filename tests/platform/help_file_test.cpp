@@ -14,8 +14,7 @@ namespace {
 
 using test::ScratchFolder;
 
-TEST(HelpFile, TopicsCarryTheirNumberTitleAndParagraphs)
-{
+TEST(HelpFile, TopicsCarryTheirNumberTitleAndParagraphs) {
     const std::vector<std::string> lines = {
         "; comments and lines before the first topic belong to none",
         "stray text",
@@ -36,19 +35,18 @@ TEST(HelpFile, TopicsCarryTheirNumberTitleAndParagraphs)
     ASSERT_EQ(topics.size(), 3u);
     EXPECT_EQ(topics[0].Context, 10);
     EXPECT_EQ(topics[0].Title, "The settings");
-    EXPECT_EQ(topics[0].Paragraphs,
-              (std::vector<std::string>{"A paragraph runs over two lines.", "- an item",
-                                        "- another item continued"}));
+    EXPECT_EQ(topics[0].Paragraphs, (std::vector<std::string>{"A paragraph runs over two lines.", "- an item",
+                                                              "- another item continued"}));
     EXPECT_EQ(topics[1].Context, 60);
     EXPECT_EQ(topics[1].Title, "");
     EXPECT_EQ(topics[1].Paragraphs,
               (std::vector<std::string>{"[7x] is no topic line [1234567890] nor is a number that long"}));
 }
 
-TEST(HelpFile, ReadingATopicFindsTheFirstOfItsNumberOrSaysWhatIsMissing)
-{
+TEST(HelpFile, ReadingATopicFindsTheFirstOfItsNumberOrSaysWhatIsMissing) {
     ScratchFolder folder;
-    const std::string path = folder.Write("quorvel.hlp", "[10] First\r\nText one.\r\n[60] Updates\nText two.\n[10] Later\n");
+    const std::string path =
+        folder.Write("quorvel.hlp", "[10] First\r\nText one.\r\n[60] Updates\nText two.\n[10] Later\n");
     const THelpTopic topic = ReadHelpTopic(path, 60);
     EXPECT_EQ(topic.Title, "Updates");
     EXPECT_EQ(topic.Paragraphs, std::vector<std::string>{"Text two."});

@@ -7,8 +7,8 @@
 // as the test asks. The system's MIME database is used as it is; no system
 // application is visible.
 
-#include "platform/errors.h"
 #include "platform/launch.h"
+#include "platform/errors.h"
 #include "support/fake_desktop.h"
 #include "support/fixtures.h"
 
@@ -42,7 +42,7 @@ using test::ScratchFolder;
 using Clock = std::chrono::steady_clock;
 
 bool Exists(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return stat(path.c_str(), &info) == 0;
 }
 
@@ -109,23 +109,18 @@ const char kHostileName[] = "a b \"c\" $(touch pwned) 'd' `touch pwned2`;x.htm";
 
 const OpenCase kOpenCases[] = {
     {"PageInDirectory", "{site}", "index.htm", "", "browser", "{site}/index.htm", "{site}"},
-    {"DirectoryWithTrailingSlash", "{site}/", "index.htm", "", "browser", "{site}/index.htm",
-     "{site}"},
-    {"AbsoluteNameIgnoresDirectory", "{root}other", "{site}/index.htm", "", "browser",
-     "{site}/index.htm", "{root}other"},
+    {"DirectoryWithTrailingSlash", "{site}/", "index.htm", "", "browser", "{site}/index.htm", "{site}"},
+    {"AbsoluteNameIgnoresDirectory", "{root}other", "{site}/index.htm", "", "browser", "{site}/index.htm",
+     "{root}other"},
     {"LongUpperCaseExtension", "{site}", "PAGE.HTML", "", "browser", "{site}/PAGE.HTML", "{site}"},
-    {"RelativeToCurrentDirectory", "", "index.htm", "", "browser", "{site}/index.htm", "{site}",
-     true},
-    {"ParametersNotPassedToDocument", "{site}", "index.htm", "--kiosk evil", "browser",
-     "{site}/index.htm", "{site}"},
+    {"RelativeToCurrentDirectory", "", "index.htm", "", "browser", "{site}/index.htm", "{site}", true},
+    {"ParametersNotPassedToDocument", "{site}", "index.htm", "--kiosk evil", "browser", "{site}/index.htm",
+     "{site}"},
     {"HostileNameIsOneArgument", "{site}", kHostileName, "", "browser",
      "{site}/a b \"c\" $(touch pwned) 'd' `touch pwned2`;x.htm", "{site}"},
-    {"NotepadWithTrailingBlank", "", "notepad.exe ", "{root}header.hc", "editor",
-     "{root}header.hc", "{cwd}"},
-    {"NotepadWithoutBlank", "", "notepad.exe", "{root}header.hc", "editor", "{root}header.hc",
-     "{cwd}"},
-    {"NotepadOnFileNotYetMade", "", "notepad.exe ", "{root}footer.hc", "editor",
-     "{root}footer.hc", "{cwd}"},
+    {"NotepadWithTrailingBlank", "", "notepad.exe ", "{root}header.hc", "editor", "{root}header.hc", "{cwd}"},
+    {"NotepadWithoutBlank", "", "notepad.exe", "{root}header.hc", "editor", "{root}header.hc", "{cwd}"},
+    {"NotepadOnFileNotYetMade", "", "notepad.exe ", "{root}footer.hc", "editor", "{root}footer.hc", "{cwd}"},
     {"NotepadHostileParameterIsOneArgument", "", "notepad.exe ",
      "{site}/a b \"c\" $(touch pwned) 'd' `touch pwned2`;x.htm", "editor",
      "{site}/a b \"c\" $(touch pwned) 'd' `touch pwned2`;x.htm", "{cwd}"},
@@ -234,8 +229,7 @@ TEST_F(LaunchTest, WaitBlocksUntilTheApplicationEnds) {
 TEST_F(LaunchTest, HandleClosedWithoutWaitLeavesNoZombie) {
     Fake().Write("header.hc", "<html><body>");
     {
-        TProcessHandle handle =
-            LaunchDocument("", "notepad.exe ", Fake().Root() + "header.hc", SW_SHOW);
+        TProcessHandle handle = LaunchDocument("", "notepad.exe ", Fake().Root() + "header.hc", SW_SHOW);
         ASSERT_TRUE(handle);
         handle.Close();
         EXPECT_FALSE(handle);
@@ -262,9 +256,9 @@ int OpenDescriptors() {
 
 struct WatchCase {
     const char* label;
-    const char* mode;         // what the fake browser does
-    bool readBeforeExit;      // read by the time the launched process has ended
-    int timeoutMs;            // the wait after the process has ended
+    const char* mode;     // what the fake browser does
+    bool readBeforeExit;  // read by the time the launched process has ended
+    int timeoutMs;        // the wait after the process has ended
     bool expectRead;
 };
 

@@ -93,7 +93,8 @@ const ReadCase kReadCases[] = {
     {"missing key", "[Options]\nSort=3\n", "Options", "Details", "<default>"},
     {"missing section", "[Other]\nSort=3\n", "Options", "Sort", "<default>"},
     {"empty file", "", "Options", "Sort", "<default>"},
-    {"value cut to 1023 characters", "[Options]\nA=" + kLong1500 + "\n", "Options", "A", kLong1500.substr(0, 1023)},
+    {"value cut to 1023 characters", "[Options]\nA=" + kLong1500 + "\n", "Options", "A",
+     kLong1500.substr(0, 1023)},
     {"value of exactly 1023 characters", "[Options]\nA=" + std::string(1023, 'z'), "Options", "A",
      std::string(1023, 'z')},
     {"byte order mark skipped", "\xEF\xBB\xBF[Options]\r\nA=1\r\n", "Options", "A", "1"},
@@ -153,29 +154,37 @@ const WriteCase kWriteCases[] = {
     {"creates a missing file", false, "", "Options", "Sort", "3", "[Options]\r\nSort=3\r\n"},
     {"fills an empty file", true, "", "Options", "Sort", "3", "[Options]\r\nSort=3\r\n"},
     {"changes one line in place, caller's key spelling", true, kMixed, "OPTIONS", "Sort", "3",
-     "; settings\r\n[Other]\nSort=9\r\n\r\n[options]\rSort=3\r\n;c\n Details=1\n\n[Options]\nSort=7\r\n[Last]\r\nX=1"},
+     "; settings\r\n[Other]\nSort=9\r\n\r\n[options]\rSort=3\r\n;c\n "
+     "Details=1\n\n[Options]\nSort=7\r\n[Last]\r\nX=1"},
     {"changes a key of another section", true, kMixed, "Other", "Sort", "8",
-     "; settings\r\n[Other]\nSort=8\r\n\r\n[options]\r  sort = 1 \r\n;c\n Details=1\n\n[Options]\nSort=7\r\n[Last]\r\nX=1"},
+     "; settings\r\n[Other]\nSort=8\r\n\r\n[options]\r  sort = 1 \r\n;c\n "
+     "Details=1\n\n[Options]\nSort=7\r\n[Last]\r\nX=1"},
     {"changes the last line, no line end added", true, kMixed, "Last", "X", "2",
-     "; settings\r\n[Other]\nSort=9\r\n\r\n[options]\r  sort = 1 \r\n;c\n Details=1\n\n[Options]\nSort=7\r\n[Last]\r\nX=2"},
+     "; settings\r\n[Other]\nSort=9\r\n\r\n[options]\r  sort = 1 \r\n;c\n "
+     "Details=1\n\n[Options]\nSort=7\r\n[Last]\r\nX=2"},
     {"adds a key after the section's last key, before blank lines", true, kMixed, "Options", "New", "v",
-     "; settings\r\n[Other]\nSort=9\r\n\r\n[options]\r  sort = 1 \r\n;c\n Details=1\nNew=v\r\n\n[Options]\nSort=7\r\n[Last]\r\nX=1"},
+     "; settings\r\n[Other]\nSort=9\r\n\r\n[options]\r  sort = 1 \r\n;c\n "
+     "Details=1\nNew=v\r\n\n[Options]\nSort=7\r\n[Last]\r\nX=1"},
     {"adds a key after a last line that lacks its line end", true, kMixed, "Last", "Y", "2",
-     "; settings\r\n[Other]\nSort=9\r\n\r\n[options]\r  sort = 1 \r\n;c\n Details=1\n\n[Options]\nSort=7\r\n[Last]\r\nX=1\r\nY=2\r\n"},
+     "; settings\r\n[Other]\nSort=9\r\n\r\n[options]\r  sort = 1 \r\n;c\n "
+     "Details=1\n\n[Options]\nSort=7\r\n[Last]\r\nX=1\r\nY=2\r\n"},
     {"adds a section at the end, ending the last line first", true, kMixed, "Fresh", "K", "v",
-     "; settings\r\n[Other]\nSort=9\r\n\r\n[options]\r  sort = 1 \r\n;c\n Details=1\n\n[Options]\nSort=7\r\n[Last]\r\nX=1\r\n[Fresh]\r\nK=v\r\n"},
-    {"adds a section after a final CR", true, "[X]\rA=1\r", "Options", "A", "1", "[X]\rA=1\r[Options]\r\nA=1\r\n"},
-    {"adds a key right after a section line with no keys", true, "[Options]\n\n; c\n[B]\n", "Options", "A", "1",
-     "[Options]\nA=1\r\n\n; c\n[B]\n"},
+     "; settings\r\n[Other]\nSort=9\r\n\r\n[options]\r  sort = 1 \r\n;c\n "
+     "Details=1\n\n[Options]\nSort=7\r\n[Last]\r\nX=1\r\n[Fresh]\r\nK=v\r\n"},
+    {"adds a section after a final CR", true, "[X]\rA=1\r", "Options", "A", "1",
+     "[X]\rA=1\r[Options]\r\nA=1\r\n"},
+    {"adds a key right after a section line with no keys", true, "[Options]\n\n; c\n[B]\n", "Options", "A",
+     "1", "[Options]\nA=1\r\n\n; c\n[B]\n"},
     {"adds a key after a lone section line without line end", true, "[Options]", "Options", "A", "1",
      "[Options]\r\nA=1\r\n"},
     {"a key before any section is not the section's", true, "A=1\n[Options]\n", "Options", "A", "2",
      "A=1\n[Options]\nA=2\r\n"},
-    {"a key in a later duplicate section is not the section's", true, "[Options]\nA=1\n[Options]\nB=2\n", "Options",
-     "B", "3", "[Options]\nA=1\nB=3\r\n[Options]\nB=2\n"},
+    {"a key in a later duplicate section is not the section's", true, "[Options]\nA=1\n[Options]\nB=2\n",
+     "Options", "B", "3", "[Options]\nA=1\nB=3\r\n[Options]\nB=2\n"},
     {"only the first of duplicate keys changes", true, "[Options]\nA=1\nA=2\n", "Options", "A", "5",
      "[Options]\nA=5\nA=2\n"},
-    {"a commented key is not replaced", true, "[Options]\n;A=1\n", "Options", "A", "5", "[Options]\nA=5\r\n;A=1\n"},
+    {"a commented key is not replaced", true, "[Options]\n;A=1\n", "Options", "A", "5",
+     "[Options]\nA=5\r\n;A=1\n"},
     {"empty value", true, "[Options]\r\nA=1\r\n", "Options", "A", "", "[Options]\r\nA=\r\n"},
     {"byte order mark kept", true, "\xEF\xBB\xBF[Options]\r\nA=1\r\n", "Options", "A", "2",
      "\xEF\xBB\xBF[Options]\r\nA=2\r\n"},
@@ -195,8 +204,16 @@ TEST_F(ProfileTest, WritesChangeOnlyTheirLine) {
 
 TEST_F(ProfileTest, WrittenValuesReadBack) {
     const std::string values[] = {
-        "aaIndex.htm", "", "-1", "D", "a=b", "; not a comment", "[not a section]", "tab\tinside",
-        "C:\\path with blanks\\x.htm", std::string(1023, 'q'),
+        "aaIndex.htm",
+        "",
+        "-1",
+        "D",
+        "a=b",
+        "; not a comment",
+        "[not a section]",
+        "tab\tinside",
+        "C:\\path with blanks\\x.htm",
+        std::string(1023, 'q'),
     };
     for (const std::string& value : values) {
         SCOPED_TRACE(value);

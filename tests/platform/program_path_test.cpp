@@ -22,7 +22,7 @@ TEST(ProgramPath, SplitsAtTheLastSlashOnly) {
         {"/home/u/site/", "/home/u/site/", ""},
         {"/", "/", ""},
         {"", "", ""},
-        {"site/a:b.htm", "site/", "a:b.htm"},   // ":" and "\" are ordinary bytes here
+        {"site/a:b.htm", "site/", "a:b.htm"},  // ":" and "\" are ordinary bytes here
         {"site/a\\b.htm", "site/", "a\\b.htm"},
         {"c:\\x.y", "", "c:\\x.y"},
         {"//two//slashes", "//two//", "slashes"},

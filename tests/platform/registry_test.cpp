@@ -38,9 +38,9 @@ constexpr const char* kHeader = "REGEDIT4\r\n\r\n";
 TEST_F(RegistryTest, WritesEachKindOfValueInTheTextFormAndReadsItBack) {
     struct Case {
         const char* name;
-        std::string value;   // written as a string unless binary
+        std::string value;  // written as a string unless binary
         bool binary;
-        std::string line;    // the value's line(s) in the hive
+        std::string line;  // the value's line(s) in the hive
         int dataSize;
     };
     const Case cases[] = {
@@ -66,8 +66,9 @@ TEST_F(RegistryTest, WritesEachKindOfValueInTheTextFormAndReadsItBack) {
                 registry.WriteString(c.name, c.value);
             }
         }
-        EXPECT_EQ(Hive(), std::string(kHeader) + "[HKEY_CLASSES_ROOT\\a]\r\n\r\n[HKEY_CLASSES_ROOT\\a\\b]\r\n" +
-                              c.line + "\r\n");
+        EXPECT_EQ(Hive(), std::string(kHeader) +
+                              "[HKEY_CLASSES_ROOT\\a]\r\n\r\n[HKEY_CLASSES_ROOT\\a\\b]\r\n" + c.line +
+                              "\r\n");
         TRegistry reader(hive_);
         ASSERT_TRUE(reader.OpenKey("A\\B", false)) << "key names match whatever their case";
         EXPECT_EQ(reader.GetDataSize(c.name), c.dataSize);
@@ -98,12 +99,14 @@ TEST_F(RegistryTest, AChangeRewritesOneValueInPlaceAndKeepsEveryOtherByte) {
     const unsigned char flags[4] = {1, 0, 0, 0};
     registry.WriteBinaryData("EditFlags", flags, sizeof flags);
     registry.CloseKey();
-    EXPECT_EQ(test::ReadWhole(hive), valid.substr(0, valid.find("\"editflags\"")) + "\"editflags\"=hex:01,00,00,00\r\n");
+    EXPECT_EQ(test::ReadWhole(hive),
+              valid.substr(0, valid.find("\"editflags\"")) + "\"editflags\"=hex:01,00,00,00\r\n");
 
     // A new key goes after its parent's last key; a last line without an
     // end gets one first.
-    test::WriteFile(hive, std::string(kHeader) + "[HKEY_CLASSES_ROOT\\a]\r\n[HKEY_CLASSES_ROOT\\a\\z]\r\n"
-                                                 "[HKEY_CLASSES_ROOT\\b]\r\n@=\"x\"");
+    test::WriteFile(hive, std::string(kHeader) +
+                              "[HKEY_CLASSES_ROOT\\a]\r\n[HKEY_CLASSES_ROOT\\a\\z]\r\n"
+                              "[HKEY_CLASSES_ROOT\\b]\r\n@=\"x\"");
     ASSERT_TRUE(registry.OpenKey("a\\m", true));
     registry.WriteString("", "y");
     ASSERT_TRUE(registry.OpenKey("b", false));
@@ -186,19 +189,22 @@ TEST_F(RegistryTest, ClosingWritesTheKeysThatOpeningCreated) {
         EXPECT_EQ(Hive(), "<missing>") << "looking creates nothing";
         ASSERT_TRUE(registry.OpenKey("x\\y", true));
     }  // released with the key open
-    EXPECT_EQ(Hive(), std::string(kHeader) + "[HKEY_CLASSES_ROOT\\x]\r\n\r\n[HKEY_CLASSES_ROOT\\x\\y]\r\n\r\n");
+    EXPECT_EQ(Hive(),
+              std::string(kHeader) + "[HKEY_CLASSES_ROOT\\x]\r\n\r\n[HKEY_CLASSES_ROOT\\x\\y]\r\n\r\n");
 }
 
 TEST_F(RegistryTest, DeletingAKeyRemovesItsSubtreeAlone) {
     test::WriteFile(folder_.Path() + "registry.reg",
-                    std::string(kHeader) + "[HKEY_CLASSES_ROOT\\v]\r\n\r\n[HKEY_CLASSES_ROOT\\v\\c]\r\n@=\"1\"\r\n\r\n"
-                                           "[HKEY_CLASSES_ROOT\\v2]\r\n@=\"2\"\r\n\r\n"
-                                           "[HKEY_CURRENT_USER\\v]\r\n\r\n");
+                    std::string(kHeader) +
+                        "[HKEY_CLASSES_ROOT\\v]\r\n\r\n[HKEY_CLASSES_ROOT\\v\\c]\r\n@=\"1\"\r\n\r\n"
+                        "[HKEY_CLASSES_ROOT\\v2]\r\n@=\"2\"\r\n\r\n"
+                        "[HKEY_CURRENT_USER\\v]\r\n\r\n");
     TRegistry registry(folder_.Path() + "registry.reg");
     EXPECT_TRUE(registry.DeleteKey("V"));
     EXPECT_FALSE(registry.DeleteKey("v"));
-    EXPECT_EQ(test::ReadWhole(folder_.Path() + "registry.reg"),
-              std::string(kHeader) + "[HKEY_CLASSES_ROOT\\v2]\r\n@=\"2\"\r\n\r\n[HKEY_CURRENT_USER\\v]\r\n\r\n");
+    EXPECT_EQ(
+        test::ReadWhole(folder_.Path() + "registry.reg"),
+        std::string(kHeader) + "[HKEY_CLASSES_ROOT\\v2]\r\n@=\"2\"\r\n\r\n[HKEY_CURRENT_USER\\v]\r\n\r\n");
 }
 
 }  // namespace

@@ -94,10 +94,14 @@ inline std::string AsDecodedUtf8(const std::string& bytes) {
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
         size_t length = 0;
         unsigned long min = 0;
-        if (c < 0x80) length = 1;
-        else if (c >= 0xC2 && c <= 0xDF) length = 2, min = 0x80;
-        else if (c >= 0xE0 && c <= 0xEF) length = 3, min = 0x800;
-        else if (c >= 0xF0 && c <= 0xF4) length = 4, min = 0x10000;
+        if (c < 0x80)
+            length = 1;
+        else if (c >= 0xC2 && c <= 0xDF)
+            length = 2, min = 0x80;
+        else if (c >= 0xE0 && c <= 0xEF)
+            length = 3, min = 0x800;
+        else if (c >= 0xF0 && c <= 0xF4)
+            length = 4, min = 0x10000;
         bool ok = length > 0 && i + length <= bytes.size();
         unsigned long cp = length == 1 ? c : (c & (0x7F >> length));
         for (size_t k = 1; ok && k < length; ++k) {

@@ -48,8 +48,14 @@ esac
 // put back at its end, so other tests of this program see the environment
 // they started with.
 inline const char* const kSteeredVariables[] = {
-    "HOME",           "XDG_DATA_HOME",       "XDG_DATA_DIRS",      "XDG_CONFIG_HOME",
-    "XDG_CONFIG_DIRS", "XDG_CURRENT_DESKTOP", "QUORVEL_TEST_RECORD", "QUORVEL_TEST_MODE",
+    "HOME",
+    "XDG_DATA_HOME",
+    "XDG_DATA_DIRS",
+    "XDG_CONFIG_HOME",
+    "XDG_CONFIG_DIRS",
+    "XDG_CURRENT_DESKTOP",
+    "QUORVEL_TEST_RECORD",
+    "QUORVEL_TEST_MODE",
 };
 
 inline void MakeDir(const std::string& path) {
@@ -64,8 +70,8 @@ class FakeDesktop {
 public:
     FakeDesktop() {
         const std::string root = folder_.Path();
-        for (const char* dir : {"home", "data", "data/applications", "config", "config-dirs",
-                                "bin", "sys", "site", "other", "records"}) {
+        for (const char* dir : {"home", "data", "data/applications", "config", "config-dirs", "bin", "sys",
+                                "site", "other", "records"}) {
             MakeDir(root + dir);
         }
         const std::string app = folder_.Write("bin/fake-app", kFakeApp);
@@ -91,7 +97,7 @@ public:
             if (end == std::string::npos) end = list.size();
             const std::string dir = list.substr(start, end - start);
             start = end + 1;
-            struct stat info{};
+            struct stat info {};
             if (dir.empty() || stat((dir + "/mime").c_str(), &info) != 0) continue;
             const std::string mirror = root + "sys/" + std::to_string(n++);
             MakeDir(mirror);

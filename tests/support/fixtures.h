@@ -47,8 +47,8 @@ inline std::string ReadWhole(const std::string& path) {
 }
 
 // Sets a file's last-write time to a local date and time.
-inline void SetLocalMtime(const std::string& path, int year, int month, int day, int hour,
-                          int minute, int second) {
+inline void SetLocalMtime(const std::string& path, int year, int month, int day, int hour, int minute,
+                          int second) {
     std::tm t{};
     t.tm_year = year - 1900;
     t.tm_mon = month - 1;

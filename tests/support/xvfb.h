@@ -15,11 +15,9 @@ namespace quorvel::test {
 
 class TXvfb {
 public:
-    TXvfb()
-    {
+    TXvfb() {
         int ready[2];
-        if (::pipe2(ready, O_CLOEXEC) != 0)
-            return;
+        if (::pipe2(ready, O_CLOEXEC) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
             // -displayfd: Xvfb takes a free number and writes it here once
@@ -42,11 +40,9 @@ public:
         while (pid_ > 0 && ::poll(&wait, 1, 20000) == 1 && ::read(ready[0], &c, 1) == 1 && c != '\n')
             number += c;
         ::close(ready[0]);
-        if (!number.empty())
-            display_ = ":" + number;
+        if (!number.empty()) display_ = ":" + number;
     }
-    ~TXvfb()
-    {
+    ~TXvfb() {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
             ::waitpid(pid_, nullptr, 0);
@@ -64,12 +60,10 @@ private:
 };
 
 // A display number at which no X server listens.
-inline std::string AbsentX11Display()
-{
+inline std::string AbsentX11Display() {
     for (int n = 4711;; ++n) {
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        if (::access(socket.c_str(), F_OK) != 0)
-            return ":" + std::to_string(n);
+        if (::access(socket.c_str(), F_OK) != 0) return ":" + std::to_string(n);
     }
 }
 
