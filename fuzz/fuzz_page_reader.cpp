@@ -5,10 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/catalogue_builder.h"
-#include "engine/markup_text.h"
 #include "fuzz/fuzz_folder.h"
-#include "support/page_model.h"
+#include "support/read_both_ways.h"
 
 using namespace quorvel;
 
@@ -19,15 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string page(reinterpret_cast<const char*>(data) + 1, size - 1);
     const std::string path = fuzz::ScratchFile("<page>&.htm", page);
 
-    TCatalogueBuilder builder;
-    builder.Probe = probe;
-    builder.SampleText = sampleText;
-    TCatEntry entry("<page>&.htm", "", "old", 0, 0);
-    builder.ReadPageInfo(path, entry);
-
-    std::string title;
-    std::string sample = "old";
-    test::TPageModel(page, probe).Read(MarkupEscaped(path), sampleText, title, sample);
-    if (entry.Title != title || entry.Sample != sample || entry.FileName != "<page>&.htm") std::abort();
+    const test::TBothReadings read = test::ReadBothWays(path, "<page>&.htm", page, probe, sampleText);
+    if (read.entry.Title != read.title || read.entry.Sample != read.sample ||
+        read.entry.FileName != "<page>&.htm")
+        std::abort();
     return 0;
 }

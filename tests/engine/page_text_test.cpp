@@ -6,11 +6,10 @@
 #include <string>
 
 #include "engine/catalogue_builder.h"
-#include "engine/markup_text.h"
 #include "engine/page_reader.h"
 #include "engine_fixture.h"
 #include "platform/errors.h"
-#include "support/page_model.h"
+#include "support/read_both_ways.h"
 
 namespace quorvel {
 namespace {
@@ -347,16 +346,10 @@ TEST(ReadPageInfoTest, GivesWhatThePlainReadingRulesGive) {
             for (bool sampleText : {false, true}) {
                 SCOPED_TRACE("seed " + std::to_string(seed) + ", probe " + std::to_string(probe) +
                              (sampleText ? ", samples" : ""));
-                TCatalogueBuilder builder;
-                builder.Probe = probe;
-                builder.SampleText = sampleText;
-                TCatEntry entry("soup.htm", "", "old", 0, 0);
-                builder.ReadPageInfo(path, entry);
-                std::string title;
-                std::string sample = "old";
-                test::TPageModel(page, probe).Read(MarkupEscaped(path), sampleText, title, sample);
-                ASSERT_EQ(entry.Title, title);
-                ASSERT_EQ(entry.Sample, sample);
+                const test::TBothReadings read =
+                    test::ReadBothWays(path, "soup.htm", page, probe, sampleText);
+                ASSERT_EQ(read.entry.Title, read.title);
+                ASSERT_EQ(read.entry.Sample, read.sample);
             }
         }
     }
