@@ -11,8 +11,6 @@ namespace {
 
 constexpr size_t kNone = std::string_view::npos;
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // The blanks that separate a tag's name and attributes.
 bool IsTagBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
@@ -21,10 +19,11 @@ bool IsOneOf(std::string_view name, const std::string_view (&names)[N]) {
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
-// Elements that never have content, so they leave nothing open.
-constexpr std::string_view kVoid[] = {"area",  "basefont", "bgsound", "br",    "col",    "embed",
-                                      "hr",    "image",    "img",     "input", "keygen", "link",
-                                      "param", "source",   "track",   "wbr"};
+// Elements that never have content, so they leave nothing open ("<hr>",
+// a block, is shown as text before this is asked).
+constexpr std::string_view kVoid[] = {"area",  "basefont", "bgsound", "br",    "col",
+                                      "embed", "image",    "img",     "input", "keygen",
+                                      "link",  "param",    "source",  "track", "wbr"};
 
 // A link inside the entry's link ends the entry's; the others act on the
 // whole page wherever they stand; "<plaintext>" makes the rest of the page
@@ -39,9 +38,10 @@ constexpr std::string_view kEndsTheParagraph[] = {
     "h4",      "h5",      "h6",       "header",     "hgroup", "hr",      "li",      "listing", "main", "menu",
     "nav",     "ol",      "p",        "pre",        "search", "section", "summary", "table",   "ul",   "xmp"};
 
-// Elements whose content is text up to their own end tag.
-constexpr std::string_view kTextUpToEndTag[] = {"iframe", "noembed",  "noframes", "noscript", "script",
-                                                "style",  "textarea", "title",    "xmp"};
+// Elements whose content is text up to their own end tag ("<xmp>", a
+// block, is shown as text before this is asked).
+constexpr std::string_view kTextUpToEndTag[] = {"iframe", "noembed", "noframes", "noscript",
+                                                "script", "style",   "textarea", "title"};
 
 enum class TKind {
     Text,         // a "<" that starts no markup
@@ -164,9 +164,9 @@ TMarkup EndTag(std::string_view s, size_t lt) {
 TMarkup MarkupAt(std::string_view s, size_t lt) {
     const size_t next = lt + 1;
     if (next >= s.size()) return {TKind::Text, 0, {}};
-    if (IsLetter(s[next])) return StartTag(s, lt);
+    if (IsAsciiLetter(s[next])) return StartTag(s, lt);
     if (s[next] == '/') {
-        if (next + 1 < s.size() && IsLetter(s[next + 1])) return EndTag(s, lt);
+        if (next + 1 < s.size() && IsAsciiLetter(s[next + 1])) return EndTag(s, lt);
         if (s.compare(next + 1, 1, ">") == 0) return {TKind::Complete, next + 2, {}};
         return Declaration(s, lt);
     }
