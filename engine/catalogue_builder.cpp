@@ -40,7 +40,6 @@ void TCatalogueBuilder::Run(TStringList& output) {
         // Every entry and list of the run lives in this scope and is freed
         // however it is left: completed, failed or cancelled.
         std::vector<std::unique_ptr<TCatEntry>> scanned;
-        std::vector<TCatEntry*> read;
         TStringList footer;
 
         // A missing header leaves Output as it was: the lines are loaded
@@ -64,7 +63,6 @@ void TCatalogueBuilder::Run(TStringList& output) {
         }
         FileCount = static_cast<int>(candidates.size());
         scanned.reserve(candidates.size());
-        read.reserve(candidates.size() + 1);
 
         for (const TListedItem* item : candidates) {
             TReadFile page;
@@ -84,25 +82,26 @@ void TCatalogueBuilder::Run(TStringList& output) {
             if (OnFileDone) OnFileDone(*this, entry.FileName);
             if (ProcessMessages) ProcessMessages();
             if (Cancelled) throw EAbort();
-            read.push_back(&entry);
         }
 
-        if (SortMode > 0 && !read.empty()) {
-            SetSortKey(SortMode);
-            QuickSort(read, 0, static_cast<int>(read.size()) - 1);
-        }
-
-        // Every page has been read, so the read list holds every entry.
-        // It takes them over, and each entry is freed as soon as its lines
-        // are made, so the catalogue is not held twice over, as entries and
-        // as lines; the guard frees those not reached however this ends.
-        for (std::unique_ptr<TCatEntry>& entry : scanned) entry.release();
+        // Every page has been read. The sort's list takes the entries over,
+        // and each entry is freed as soon as its lines are made, so the
+        // catalogue is not held twice over, as entries and as lines; the
+        // guard frees those not reached however this ends.
+        std::vector<TCatEntry*> read;
+        read.reserve(scanned.size());
+        for (std::unique_ptr<TCatEntry>& entry : scanned) read.push_back(entry.release());
         struct TOwnedEntries {
             std::vector<TCatEntry*>& list;
             ~TOwnedEntries() {
                 for (TCatEntry* entry : list) delete entry;
             }
         } owned{read};
+
+        if (SortMode > 0 && !read.empty()) {
+            SetSortKey(SortMode);
+            QuickSort(read, 0, static_cast<int>(read.size()) - 1);
+        }
         auto append = [&](TCatEntry*& entry) {
             output.push_back(EntryLine(*entry));
             if (Details) output.push_back(DetailsLine(*entry));
